@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace vitrana {
+
+// The four-part file version carried inside an executable, read back from
+// the file the way the version resource of a Windows module is read: the
+// record is found by its signature and its two 32-bit words are formatted
+// as "major.minor.patch.tweak". Returns an empty string when the file has
+// no version record or cannot be read.
+QString GetAppVersion(const QString &fileName);
+
+// The version this program was built with, from the build's project version.
+QString builtVersion();
+
+} // namespace vitrana

@@ -1,0 +1,54 @@
+#include "platform/DocumentOpener.h"
+
+#include <QDesktopServices>
+
+namespace vitrana {
+
+namespace {
+DocumentOpener::Handler &handler()
+{
+    static DocumentOpener::Handler instance;
+    return instance;
+}
+} // namespace
+
+QUrl DocumentOpener::webUrl(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return QUrl();
+    const bool hasScheme = trimmed.startsWith(QLatin1String("http://"))
+                           || trimmed.startsWith(QLatin1String("https://"));
+    const QUrl url(hasScheme ? trimmed : QStringLiteral("http://") + trimmed);
+    // Only web addresses leave through the link label, never another scheme.
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
+void DocumentOpener::openFile(const QString &path)
+{
+    open(QUrl::fromLocalFile(path));
+}
+
+void DocumentOpener::openWebAddress(const QString &address)
+{
+    const QUrl url = webUrl(address);
+    if (!url.isEmpty())
+        open(url);
+}
+
+void DocumentOpener::open(const QUrl &url)
+{
+    if (handler())
+        handler()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void DocumentOpener::setHandler(Handler newHandler)
+{
+    handler() = std::move(newHandler);
+}
+
+} // namespace vitrana

@@ -1,0 +1,64 @@
+#include "platform/Settings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include "platform/Error.h"
+#include "platform/ProgramFolder.h"
+
+namespace vitrana {
+
+namespace {
+constexpr auto kUserKey = "Database/UserName";
+constexpr auto kPasswordKey = "Database/Password";
+constexpr auto kNameKey = "Database/Name";
+constexpr auto kWebAddressKey = "Link/WebAddress";
+
+bool readableByOthers(const QFileInfo &info)
+{
+    return info.permissions() & (QFile::ReadGroup | QFile::ReadOther);
+}
+} // namespace
+
+QString Settings::defaultFileName()
+{
+    return ProgramFolder::path() + QLatin1String(kFileName);
+}
+
+Settings Settings::load(const QString &fileName)
+{
+    Settings settings;
+    const QFileInfo info(fileName);
+    if (info.exists()) {
+        QSettings file(fileName, QSettings::IniFormat);
+        if (!info.isReadable() || file.status() != QSettings::NoError)
+            throw Error(QStringLiteral("The settings file \"%1\" cannot be read").arg(info.absoluteFilePath()));
+        settings.m_userName = file.value(kUserKey, settings.m_userName).toString();
+        settings.m_password = file.value(kPasswordKey).toString();
+        settings.m_databaseName = file.value(kNameKey).toString().trimmed();
+        settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
+        // Like .pgpass: a password that others can read is no secret.
+        if (!settings.m_password.isEmpty() && readableByOthers(info))
+            throw Error(QStringLiteral("The settings file \"%1\" holds a password and can be read by other users; "
+                                       "make it readable by its owner only (chmod 600 \"%1\")")
+                            .arg(info.absoluteFilePath()));
+    }
+    if (qEnvironmentVariableIsSet("ISC_USER"))
+        settings.m_userName = qEnvironmentVariable("ISC_USER");
+    if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
+        settings.m_password = qEnvironmentVariable("ISC_PASSWORD");
+    return settings;
+}
+
+QString Settings::databaseName() const
+{
+    if (m_databaseName.isEmpty())
+        return ProgramFolder::path() + QLatin1String(kDatabaseFile);
+    // "host:/path" reaches a server; anything else is a file, and embedded
+    // mode would resolve a relative one against the current directory.
+    if (m_databaseName.contains(QLatin1Char(':')) || QFileInfo(m_databaseName).isAbsolute())
+        return m_databaseName;
+    return ProgramFolder::filePath(m_databaseName);
+}
+
+} // namespace vitrana
