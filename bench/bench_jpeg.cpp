@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "platform/Error.h"
+#include "platform/JpegLoader.h"
+
+using vitrana::JpegLoader;
+using vitrana::PictureCache;
+
+namespace {
+
+constexpr int kRuns = 9;
+const QSize kBox(270, 350);
+
+// A catalogue page as scanned: a title bar, lines of words, a product photo
+// with soft shading, and some sensor noise that JPEG has to carry.
+QImage page(QSize size, double scale)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(250, 248, 242));
+    QPainter painter(&image);
+    QRandomGenerator random(quint32(size.width()));
+    const auto px = [scale](double value) { return int(value * scale); };
+
+    painter.fillRect(px(60), px(60), size.width() - px(120), px(90), QColor(30, 60, 120));
+    const QRect photo(px(60), px(200), size.width() - px(120), size.height() / 3);
+    QRadialGradient shade(photo.center(), photo.width() / 2.0);
+    shade.setColorAt(0, QColor(235, 210, 170));
+    shade.setColorAt(1, QColor(70, 50, 40));
+    painter.fillRect(photo, shade);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 40; ++i) {
+        painter.setBrush(QColor(random.bounded(256), random.bounded(256), random.bounded(256), 160));
+        painter.drawEllipse(QPoint(photo.left() + random.bounded(photo.width()),
+                                   photo.top() + random.bounded(photo.height())),
+                            px(10 + random.bounded(60)), px(10 + random.bounded(60)));
+    }
+    for (int y = photo.top(); y < photo.bottom(); y += 2) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = photo.left(); x < photo.right(); x += 3) {
+            const int noise = random.bounded(25) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
+                           std::clamp(qBlue(p) + noise, 0, 255));
+        }
+    }
+
+    const int lineHeight = px(22);
+    for (int y = photo.bottom() + px(60); y < size.height() - px(80); y += lineHeight) {
+        int x = px(60);
+        while (x < size.width() - px(160)) {
+            const int word = px(12 + random.bounded(70));
+            painter.fillRect(x, y, word, px(13), QColor(40, 40, 40));
+            x += word + px(8);
+        }
+    }
+    return image;
+}
+
+double medianMs(const std::function<void()> &work, int runs = kRuns)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    return times[std::size_t(runs / 2)];
+}
+
+} // namespace
+
+// Measures the picture loader against plain ways of doing the same work,
+// all in one run on this machine, and prints the ratios with their targets.
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QTemporaryDir dir;
+    const QString page150 = dir.filePath(QStringLiteral("page150.jpg"));
+    const QString page300 = dir.filePath(QStringLiteral("page300.jpg"));
+    if (!dir.isValid() || !page(QSize(1240, 1754), 1.0).save(page150, "JPG", 85)
+        || !page(QSize(2480, 3508), 2.0).save(page300, "JPG", 85)) {
+        std::fprintf(stderr, "bench_jpeg: cannot write the test pages\n");
+        return 1;
+    }
+
+    try {
+        // Warm the file cache and the decoder's tables.
+        JpegLoader::loadPair(page150, page300, kBox);
+
+        const double sequential = medianMs([&] {
+            JpegLoader::load(page150, kBox);
+            JpegLoader::load(page300, kBox);
+        });
+        const double pair = medianMs([&] { JpegLoader::loadPair(page150, page300, kBox); });
+        std::printf("jpeg.pair_vs_sequential ratio=%.2f target<0.7 sequential_ms=%.2f pair_ms=%.2f\n",
+                    pair / sequential, sequential, pair);
+
+        const struct
+        {
+            const char *name;
+            QString path;
+            double target;
+        } pages[] = {{"150dpi", page150, 1.7}, {"300dpi", page300, 2.5}};
+        for (const auto &p : pages) {
+            const double full = medianMs([&] {
+                const QImage image = JpegLoader::load(p.path);
+                const QImage shown = image.scaled(JpegLoader::fitSize(image.size(), kBox), Qt::IgnoreAspectRatio,
+                                                  Qt::SmoothTransformation);
+                if (shown.size() != JpegLoader::fitSize(image.size(), kBox))
+                    throw vitrana::Error(QStringLiteral("smooth scale failed"));
+            });
+            const double scaled = medianMs([&] { JpegLoader::load(p.path, kBox); });
+            std::printf("jpeg.scaled_vs_full_%s speedup=%.2f target>=%.1f full_ms=%.2f scaled_ms=%.2f\n", p.name,
+                        full / scaled, p.target, full, scaled);
+        }
+
+        PictureCache cache;
+        cache.loadPair(page150, page300, kBox);
+        const std::uint64_t decodes = JpegLoader::decodeCount();
+        const double hit = medianMs([&] { cache.loadPair(page150, page300, kBox); }, 101);
+        std::printf("jpeg.cache_hit_pair time_ms=%.4f target<1 ratio_to_sequential=%.4f decodes=%llu\n", hit,
+                    hit / sequential, static_cast<unsigned long long>(JpegLoader::decodeCount() - decodes));
+    } catch (const vitrana::Error &error) {
+        std::fprintf(stderr, "bench_jpeg: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
