@@ -762,7 +762,7 @@ QImage makeButton(int w, int h, double radius, bool tealPlate, State state, doub
         // Upper sheen, as on lacquered display furniture.
         QLinearGradient sheen(0, 0, 0, h * 0.5);
         sheen.setColorAt(0, withAlpha(Qt::white, 46));
-        sheen.setColorAt(1, withAlpha(Qt::white, 6));
+        sheen.setColorAt(1, withAlpha(Qt::white, 0));
         p.fillRect(QRectF(0, 0, w, h * 0.5), sheen);
     } else {
         QLinearGradient inset(0, 0, 0, 6);
