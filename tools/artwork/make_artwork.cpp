@@ -779,8 +779,6 @@ QImage makeButton(int w, int h, double radius, bool tealPlate, State state, doub
     p.fillRect(QRectF(radius * 0.6, h - lineWidth - 2.5, w - radius * 1.2, lineWidth), line);
     p.restore();
 
-    p.setPen(QPen(withAlpha(Qt::white, state == State::Pressed ? 14 : 44), 1));
-    p.drawPath(QPainterPath(slab).translated(0, 0));
     QPainterPath inner;
     inner.addRoundedRect(outer.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     p.setPen(QPen(withAlpha(ink::navyDeep, 150), 1));
