@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+namespace vitrana {
+
+class TDM;
+
+// One row of the language table as the catalogue's editors fill it.
+struct LanguageRow
+{
+    QString language;
+    QString pictureFolder;
+    QString sector;
+    QString group;
+    QString product;
+    QString productSearch;
+    QString homePage;
+    QString back;
+    QString save;
+    QString view;
+    QString print;
+};
+
+// One product: names and document file names per language slot (index 0
+// is slot 1; missing entries stay null).
+struct ProductRow
+{
+    QString code;
+    int sectorId = 0;
+    int groupId = 0;
+    QStringList names;
+    QStringList documents;
+};
+
+// Fills a catalogue through the data module's own writing statements, in
+// one read-write transaction that commit() ends. Used by the catalogue
+// tool and by the test fixtures.
+class CatalogueWriter
+{
+public:
+    CatalogueWriter(const QString &databaseName, const QString &userName = QStringLiteral("SYSDBA"),
+                    const QString &password = QString());
+    ~CatalogueWriter();
+
+    int addLanguage(const LanguageRow &row);
+    int addSector(const QString &code, const QStringList &names);
+    int addGroup(const QString &code, const QStringList &names);
+    // The new product becomes the current one, which the links below use.
+    int addProduct(const ProductRow &row);
+    int linkToSector(int sectorId);
+    int linkToGroup(int groupId);
+    void commit();
+
+    TDM &dataModule() { return *m_dm; }
+
+private:
+    std::unique_ptr<TDM> m_dm;
+};
+
+QString languageSuffix(int slot);
+
+} // namespace vitrana
