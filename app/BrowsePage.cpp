@@ -1,0 +1,65 @@
+#include "app/BrowsePage.h"
+
+namespace vitrana {
+
+namespace {
+// Link labels were numbered before the pages were; the home page has 2.
+constexpr std::array<int, 5> kLinkLabelNumbers = {2, 1, 3, 4, 5};
+constexpr std::array<const char *, kLanguageSlots> kInitialSwitchCaptions = {".", ".", ".", "ispanyol", "almanca"};
+} // namespace
+
+BrowsePage::BrowsePage(int pageIndex, const QString &picture, QWidget *parent)
+    : PicturePanel(picture, parent), m_pageIndex(pageIndex)
+{
+    setObjectName(QStringLiteral("suiImagePanel%1").arg(pageIndex + 1));
+    m_home = makeNavigationButton(QStringLiteral("AnaSayfa"), 790);
+    m_back = makeNavigationButton(QStringLiteral("Geri"), 910);
+    // The home button of the category list page keeps the arrow.
+    if (pageIndex == 2)
+        m_home->setCursor(Qt::ArrowCursor);
+    connect(m_home, &QAbstractButton::clicked, this, &BrowsePage::homeRequested);
+    connect(m_back, &QAbstractButton::clicked, this, &BrowsePage::backRequested);
+
+    for (int slot = 1; slot <= kLanguageSlots; ++slot) {
+        const LanguageSlotLook &look = slotLook(slot);
+        auto *button = new PictureButton(QString(), this);
+        button->setObjectName(controlName(QLatin1Char('_') + QLatin1String(look.name)));
+        button->setGeometry(QRect(look.switchPlaces[size_t(pageIndex - 1)], look.switchSize));
+        button->setFont(designFont(QStringLiteral("Tahoma"), 19));
+        button->setCaptionColour(QColor(0x10, 0x2D, 0x48));
+        button->setText(QString::fromLatin1(kInitialSwitchCaptions[size_t(slot - 1)]));
+        if (!look.handCursor)
+            button->setCursor(Qt::ArrowCursor);
+        if (look.anchoredRight)
+            anchorRight(button);
+        button->hide();
+        connect(button, &QAbstractButton::clicked, this, [this, slot] { Q_EMIT languageSwitchRequested(slot); });
+        m_switchButtons[size_t(slot - 1)] = button;
+    }
+
+    m_link = new LinkLabel(this);
+    m_link->setObjectName(QStringLiteral("cxHyperLinkEdit%1").arg(kLinkLabelNumbers[size_t(pageIndex)]));
+    m_link->setGeometry(30, 575, 211, 24);
+
+    auto *decor = new QLabel(this);
+    decor->setObjectName(QStringLiteral("Image%1").arg(pageIndex + 2));
+    decor->setPixmap(QPixmap(QStringLiteral(":/images/decor.png")));
+    decor->setGeometry(815, 570, 16, 41);
+}
+
+QString BrowsePage::controlName(const QString &suffix) const
+{
+    return QStringLiteral("btTS%1").arg(m_pageIndex + 1) + suffix;
+}
+
+PictureButton *BrowsePage::makeNavigationButton(const QString &suffix, int left)
+{
+    auto *button = new PictureButton(QStringLiteral("button_nav"), this);
+    button->setObjectName(controlName(suffix));
+    button->setGeometry(left, 80, 115, 47);
+    button->setFont(designFont(QStringLiteral("Tahoma"), 16, true));
+    anchorRight(button);
+    return button;
+}
+
+} // namespace vitrana

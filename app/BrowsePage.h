@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+
+#include "app/LanguageSlots.h"
+#include "app/PictureWidgets.h"
+
+namespace vitrana {
+
+// What pages 1 to 4 share: the home and back buttons, the five language
+// switch buttons, the link label and the small decoration. Page p (1 to 4)
+// names its controls after sheet p + 1: btTS2AnaSayfa, btTS2_Turkce, ...
+class BrowsePage : public PicturePanel
+{
+    Q_OBJECT
+public:
+    BrowsePage(int pageIndex, const QString &picture, QWidget *parent = nullptr);
+
+    int pageIndex() const { return m_pageIndex; }
+    PictureButton *homeButton() const { return m_home; }
+    PictureButton *backButton() const { return m_back; }
+    PictureButton *switchButton(int slot) const { return m_switchButtons[size_t(slot - 1)]; }
+    LinkLabel *linkLabel() const { return m_link; }
+
+Q_SIGNALS:
+    void homeRequested();
+    void backRequested();
+    void languageSwitchRequested(int slot);
+
+protected:
+    QString controlName(const QString &suffix) const;
+
+private:
+    PictureButton *makeNavigationButton(const QString &suffix, int left);
+
+    int m_pageIndex;
+    PictureButton *m_home;
+    PictureButton *m_back;
+    std::array<PictureButton *, kLanguageSlots> m_switchButtons{};
+    LinkLabel *m_link;
+};
+
+} // namespace vitrana

@@ -1,0 +1,150 @@
+#include "app/DataAwareList.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScroller>
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "platform/ErrorBox.h"
+
+namespace vitrana {
+
+DataAwareList::DataAwareList(QWidget *parent) : QTableView(parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    // Horizontal lines only, between the rows.
+    setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid #9aa8b6; }"
+                                 "QTableView::item { border-bottom: 1px solid #d5dde5; padding-left: 6px; }"
+                                 "QTableView::item:selected { background: #1d4f7a; color: white; }"));
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT cellClicked();
+    });
+}
+
+DataAwareList::~DataAwareList()
+{
+    if (m_overrideCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+Dataset *DataAwareList::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+void DataAwareList::setDataSource(DataSource *source)
+{
+    if (source == m_source)
+        return;
+    disconnect(m_datasetConnection);
+    disconnect(m_resetConnection);
+    m_source = source;
+    Dataset *dts = dataSet();
+    QItemSelectionModel *previous = selectionModel();
+    setModel(dts);
+    delete previous; // a view never deletes the selection model it replaces
+    if (!dts)
+        return;
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { followList(current); });
+    m_datasetConnection = connect(dts, &Dataset::currentRowChanged, this, [this](int row) { followDataSet(row); });
+    // After a reset the columns are new: show the bound field again.
+    m_resetConnection = connect(dts, &QAbstractItemModel::modelReset, this, [this] { showField(); });
+    showField();
+    followDataSet(dts->currentRow());
+}
+
+void DataAwareList::setFieldName(const QString &fieldName)
+{
+    m_fieldName = fieldName;
+    showField();
+}
+
+void DataAwareList::showField()
+{
+    Dataset *dts = dataSet();
+    if (!dts)
+        return;
+    const int shown = dts->columnCount() > 0 && !m_fieldName.isEmpty() ? dts->fieldIndex(m_fieldName) : -1;
+    for (int column = 0; column < dts->columnCount(); ++column)
+        setColumnHidden(column, column != shown);
+    if (shown >= 0)
+        setColumnWidth(shown, viewport()->width());
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+}
+
+void DataAwareList::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    showField();
+}
+
+void DataAwareList::followDataSet(int row)
+{
+    if (m_syncing || !model())
+        return;
+    m_syncing = true;
+    const int column = m_fieldName.isEmpty() ? 0 : qMax(0, dataSet()->fieldIndex(m_fieldName));
+    if (row < 0)
+        selectionModel()->clear();
+    else
+        setCurrentIndex(model()->index(row, column));
+    m_syncing = false;
+}
+
+void DataAwareList::followList(const QModelIndex &current)
+{
+    if (m_syncing || !current.isValid())
+        return;
+    m_syncing = true;
+    dataSet()->setCurrentRow(current.row());
+    m_syncing = false;
+}
+
+void DataAwareList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT enterPressed();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Q_EMIT escapePressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataAwareList::enterEvent(QEnterEvent *event)
+{
+    if (!m_overrideCursor) {
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+        m_overrideCursor = true;
+    }
+    QTableView::enterEvent(event);
+}
+
+void DataAwareList::leaveEvent(QEvent *event)
+{
+    if (m_overrideCursor) {
+        QApplication::restoreOverrideCursor();
+        m_overrideCursor = false;
+    }
+    QTableView::leaveEvent(event);
+}
+
+} // namespace vitrana

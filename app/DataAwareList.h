@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QTableView>
+
+namespace vitrana {
+
+class DataSource;
+class Dataset;
+
+// A one-column list bound to a data source: it shows the dataset's rows in
+// dataset order and one of its fields; the focused row is the dataset's
+// current row, both ways. Rows come in as the visitor scrolls, and the list
+// also scrolls by dragging, as a kiosk screen is often touched.
+class DataAwareList : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataAwareList(QWidget *parent = nullptr);
+    ~DataAwareList() override;
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_source; }
+    // Shows the field of that name; switching the field repaints, it never
+    // fetches again.
+    void setFieldName(const QString &fieldName);
+    QString fieldName() const { return m_fieldName; }
+    Dataset *dataSet() const;
+
+Q_SIGNALS:
+    void cellClicked();
+    void enterPressed();
+    void escapePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showField();
+    void followDataSet(int row);
+    void followList(const QModelIndex &current);
+
+    DataSource *m_source = nullptr;
+    QString m_fieldName;
+    QMetaObject::Connection m_datasetConnection;
+    QMetaObject::Connection m_resetConnection;
+    bool m_overrideCursor = false;
+    bool m_syncing = false;
+};
+
+} // namespace vitrana

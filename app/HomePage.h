@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+
+#include "app/LanguageSlots.h"
+#include "app/PictureWidgets.h"
+
+namespace vitrana {
+
+// Page 0: one button per usable language, the exit button and the link.
+class HomePage : public PicturePanel
+{
+    Q_OBJECT
+public:
+    explicit HomePage(QWidget *parent = nullptr);
+
+    PictureButton *languageButton(int slot) const { return m_languageButtons[size_t(slot - 1)]; }
+    LinkLabel *linkLabel() const { return m_link; }
+
+Q_SIGNALS:
+    void languageChosen(int slot);
+    void exitRequested();
+
+private:
+    std::array<PictureButton *, kLanguageSlots> m_languageButtons{};
+    LinkLabel *m_link;
+};
+
+} // namespace vitrana

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPushButton>
+
+#include "app/BrowsePage.h"
+#include "app/DataAwareList.h"
+
+namespace vitrana {
+
+// Pages 2 and 3: a header and a one-column list. A click on a row, or
+// Enter, presses the page's hidden go-on button; Escape goes back.
+class ListPage : public BrowsePage
+{
+    Q_OBJECT
+public:
+    struct Names
+    {
+        const char *header;     // lbTS3Header
+        const char *list;       // cxGrid3
+        const char *view;       // cxGridDBTableView1
+        const char *goOn;       // btTS4Gec
+        QPoint goOnPlace;
+    };
+
+    ListPage(int pageIndex, const Names &names, QWidget *parent = nullptr);
+
+    PictureButton *header() const { return m_header; }
+    DataAwareList *list() const { return m_list; }
+    QPushButton *goOnButton() const { return m_goOn; }
+
+Q_SIGNALS:
+    void goOnRequested();
+
+private:
+    PictureButton *m_header;
+    DataAwareList *m_list;
+    QPushButton *m_goOn;
+};
+
+} // namespace vitrana

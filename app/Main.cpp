@@ -1,0 +1,375 @@
+#include "app/Main.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/HomePage.h"
+#include "app/ListPage.h"
+#include "app/MenuPage.h"
+#include "app/ProductPage.h"
+#include "app/ProductPictures.h"
+#include "data/CatalogueWriter.h"
+#include "data/DMU.h"
+#include "platform/AppVersion.h"
+#include "platform/Error.h"
+#include "platform/ErrorBox.h"
+
+namespace vitrana {
+
+// What differs between browsing by group and browsing by sector.
+struct TfrMain::CategoryKind
+{
+    const char *code;
+    const char *captionField;
+    const char *nameField;
+    Dataset *(TDM::*categories)() const;
+    DataSource *(TDM::*categorySource)() const;
+    Dataset *(TDM::*products)() const;
+    DataSource *(TDM::*productSource)() const;
+    const char *parameter;
+    const char *keyField;
+};
+
+const TfrMain::CategoryKind TfrMain::kGroups = {
+    "G", "LAN_GROUP", "GROUP_NAME_", &TDM::dtsGroups, &TDM::dsGroups, &TDM::dtsRaporGroups, &TDM::dsRaporGroups,
+    "Prm_Group_ID", "GROUP_ID"};
+const TfrMain::CategoryKind TfrMain::kSectors = {
+    "S", "LAN_SECTOR", "SECTOR_NAME_", &TDM::dtsSectors, &TDM::dsSectors, &TDM::dtsRaporSector, &TDM::dsRaporSector,
+    "Prm_Sector_ID", "SECTOR_ID"};
+
+namespace {
+TfrMain::PreviewOpener &previewOpener()
+{
+    static TfrMain::PreviewOpener opener;
+    return opener;
+}
+
+const QString kProductName = QStringLiteral("PRODUCT_NAME_");
+const QString kProductPicture = QStringLiteral("PRODUCT_PICTURE_");
+} // namespace
+
+TfrMain::TfrMain(const QString &settingsFile, QWidget *parent)
+    : QWidget(parent), m_settingsFile(settingsFile.isEmpty() ? Settings::defaultFileName() : settingsFile)
+{
+    setObjectName(QStringLiteral("frMain"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
+    setWindowTitle(QApplication::applicationDisplayName() + QLatin1Char(' ')
+                   + GetAppVersion(QCoreApplication::applicationFilePath()));
+    resize(1053, 700);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    buildPages();
+    ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
+    for (LinkLabel *link : findChildren<LinkLabel *>())
+        link->setAddress(m_settings.webAddress());
+}
+
+TfrMain::~TfrMain() = default;
+
+void TfrMain::setPreviewOpener(PreviewOpener opener)
+{
+    previewOpener() = std::move(opener);
+}
+
+void TfrMain::buildPages()
+{
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+
+    m_home = new HomePage;
+    m_menu = new MenuPage;
+    m_categoryPage = new ListPage(CategoryPageIndex, {"lbTS3Header", "cxGrid3", "cxGridDBTableView1", "btTS4Gec", {920, 520}});
+    m_productListPage =
+        new ListPage(ProductListPageIndex, {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}});
+    m_productPage = new ProductPage;
+    const QList<QWidget *> panels = {m_home, m_menu, m_categoryPage, m_productListPage, m_productPage};
+    for (int index = 0; index < panels.size(); ++index) {
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        sheetLayout->addWidget(panels.at(index));
+        m_pages->addWidget(sheet);
+    }
+    // Until the first showing has run, the stack stays on its last page.
+    m_pages->setCurrentIndex(ProductPageIndex);
+
+    connect(m_home, &HomePage::languageChosen, this,
+            [this](int slot) { ErrorBox::guard([&] { btMainPressClick(slot); }, this); });
+    connect(m_home, &HomePage::exitRequested, this, &QWidget::close);
+    connect(m_menu, &MenuPage::groupsChosen, this, [this] { ErrorBox::guard([&] { btUrunGruplariClick(); }, this); });
+    connect(m_menu, &MenuPage::sectorsChosen, this, [this] { ErrorBox::guard([&] { btSektorlerClick(); }, this); });
+    connect(m_categoryPage, &ListPage::goOnRequested, this, [this] { ErrorBox::guard([&] { btTS4GecClick(); }, this); });
+    connect(m_productListPage, &ListPage::goOnRequested, this,
+            [this] { ErrorBox::guard([&] { btTS5GecClick(); }, this); });
+    connect(m_productPage, &ProductPage::pictureClicked, this,
+            [this](int place) { ErrorBox::guard([&] { imageClick(place); }, this); });
+    for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage})
+        connectPage(page);
+}
+
+void TfrMain::connectPage(BrowsePage *page)
+{
+    connect(page, &BrowsePage::homeRequested, this, [this] { showPage(HomePageIndex); });
+    connect(page, &BrowsePage::languageSwitchRequested, this,
+            [this](int slot) { ErrorBox::guard([&] { switchLanguage(slot); }, this); });
+    const int index = page->pageIndex();
+    connect(page, &BrowsePage::backRequested, this, [this, index] {
+        showPage(index == MenuPageIndex ? HomePageIndex : index - 1);
+        // Back on a list, the list has the focus on the row it had.
+        if (index == ProductListPageIndex)
+            m_categoryPage->list()->setFocus();
+        if (index == ProductPageIndex)
+            m_productListPage->list()->setFocus();
+    });
+}
+
+void TfrMain::showPage(int index)
+{
+    m_pages->setCurrentIndex(index);
+}
+
+TDM &TfrMain::requireDM() const
+{
+    if (!m_dm)
+        throw Error(QStringLiteral("Katalog veritabanı kullanılamıyor: veri modülü oluşturulamadı"));
+    return *m_dm;
+}
+
+// First showing ---------------------------------------------------------
+
+void TfrMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    ErrorBox::guard([this] { FormShow(); }, this);
+}
+
+void TfrMain::FormShow()
+{
+    resize(width(), 700);
+    m_dm = std::make_unique<TDM>();
+    showPage(HomePageIndex);
+    connectCatalogue();
+    m_dm->dtsLanguage()->open();
+    enableLanguageButtons();
+}
+
+void TfrMain::connectCatalogue()
+{
+    m_dm->connectDatabase(m_settings.databaseName(), m_settings.userName(), m_settings.password());
+}
+
+void TfrMain::enableLanguageButtons()
+{
+    Dataset *languages = m_dm->dtsLanguage();
+    // Row k is slot k; a sixth row is never looked at.
+    for (int slot = 1; slot <= kLanguageSlots; ++slot) {
+        const bool visit = slot == 1 ? languages->recordCount() > 0 : !languages->eof();
+        if (!visit)
+            break;
+        const QString folder = pictureFolderFor(languages->fieldAsString(QStringLiteral("PICTURE_FOLDER")));
+        if (QFileInfo(folder).isDir())
+            enableSlot(slot, languages->fieldAsString(QStringLiteral("LANGUAGE")));
+        else
+            m_home->languageButton(slot)->hide();
+        if (slot < kLanguageSlots)
+            languages->next();
+    }
+}
+
+void TfrMain::enableSlot(int slot, const QString &caption)
+{
+    m_home->languageButton(slot)->setText(caption);
+    m_home->languageButton(slot)->show();
+    for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage}) {
+        page->switchButton(slot)->setText(caption);
+        page->switchButton(slot)->show();
+    }
+}
+
+// Language --------------------------------------------------------------
+
+QString TfrMain::suffix() const
+{
+    return languageSuffix(m_languageSlot);
+}
+
+void TfrMain::btMainPressClick(int slot)
+{
+    TDM &dm = requireDM();
+    dm.dtsLanguage()->reopen();
+    dm.dtsLanguage()->setRecNo(slot);
+    m_languageSlot = slot;
+    showPage(MenuPageIndex);
+    ApplyLanguage();
+}
+
+void TfrMain::switchLanguage(int slot)
+{
+    requireDM().dtsLanguage()->setRecNo(slot);
+    m_languageSlot = slot;
+    ApplyLanguage();
+}
+
+void TfrMain::ApplyLanguage()
+{
+    Dataset *language = requireDM().dtsLanguage();
+    const auto caption = [language](const char *field) { return language->fieldAsString(QLatin1String(field)); };
+    m_menu->groupsButton()->setText(caption("LAN_GROUP"));
+    m_menu->sectorsButton()->setText(caption("LAN_SECTOR"));
+    for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage}) {
+        page->homeButton()->setText(caption("LAN_HOME_PAGE"));
+        page->backButton()->setText(caption("LAN_BACK"));
+    }
+    m_productListPage->header()->setText(caption("LAN_PRODUCT"));
+
+    m_pictureFolder = pictureFolderFor(caption("PICTURE_FOLDER"));
+
+    const CategoryKind &kind = currentKind();
+    m_categoryPage->header()->setText(caption(kind.captionField));
+    m_categoryPage->list()->setFieldName(QLatin1String(kind.nameField) + suffix());
+    m_productListPage->list()->setFieldName(kProductName + suffix());
+    Dataset *products = (m_dm.get()->*kind.products)();
+    m_productPage->nameLabel()->setText(products->fieldAsString(kProductName + suffix()));
+    m_picturePaths = pagePicturePaths(m_pictureFolder, products->fieldAsString(kProductPicture + suffix()));
+
+    switch (m_pages->currentIndex()) {
+    case CategoryPageIndex:
+        m_categoryPage->list()->setFocus();
+        break;
+    case ProductListPageIndex:
+        m_productListPage->list()->setFocus();
+        break;
+    case ProductPageIndex:
+        refreshPictures();
+        break;
+    default:
+        break;
+    }
+}
+
+// Browsing --------------------------------------------------------------
+
+const TfrMain::CategoryKind &TfrMain::currentKind() const
+{
+    return m_browseKind == QLatin1String("G") ? kGroups : kSectors;
+}
+
+void TfrMain::btUrunGruplariClick()
+{
+    chooseCategoryKind(kGroups);
+}
+
+void TfrMain::btSektorlerClick()
+{
+    chooseCategoryKind(kSectors);
+}
+
+void TfrMain::chooseCategoryKind(const CategoryKind &kind)
+{
+    TDM &dm = requireDM();
+    m_browseKind = QLatin1String(kind.code);
+    showPage(CategoryPageIndex);
+    m_categoryPage->header()->setText(dm.dtsLanguage()->fieldAsString(QLatin1String(kind.captionField)));
+    DataAwareList *categories = m_categoryPage->list();
+    categories->setDataSource((dm.*kind.categorySource)());
+    categories->setFieldName(QLatin1String(kind.nameField) + suffix());
+    (dm.*kind.categories)()->reopen();
+    DataAwareList *products = m_productListPage->list();
+    products->setDataSource((dm.*kind.productSource)());
+    products->setFieldName(kProductName + suffix());
+    categories->setFocus();
+}
+
+void TfrMain::btTS4GecClick()
+{
+    TDM &dm = requireDM();
+    const CategoryKind &kind = currentKind();
+    Dataset *products = (dm.*kind.products)();
+    products->close();
+    products->setParamInt(QLatin1String(kind.parameter),
+                          (dm.*kind.categories)()->fieldAsInt(QLatin1String(kind.keyField)));
+    products->open();
+    showPage(ProductListPageIndex);
+    m_productListPage->list()->setFocus();
+}
+
+Dataset *TfrMain::productSource() const
+{
+    return (requireDM().*currentKind().products)();
+}
+
+// Product page ----------------------------------------------------------
+
+void TfrMain::btTS5GecClick()
+{
+    Dataset *language = requireDM().dtsLanguage();
+    showPage(ProductPageIndex);
+    m_pictureFolder = pictureFolderFor(language->fieldAsString(QStringLiteral("PICTURE_FOLDER")));
+    Dataset *product = productSource();
+    m_productPage->nameLabel()->setText(product->fieldAsString(kProductName + suffix()));
+    const std::array<QString, 2> paths =
+        pagePicturePaths(m_pictureFolder, product->fieldAsString(kProductPicture + suffix()));
+    m_picturePaths = paths;
+    std::array<QString, 2> shown;
+    for (size_t place = 0; place < 2; ++place)
+        shown[place] = QFileInfo(paths[place]).isFile() ? paths[place] : noImagePath();
+    showPictures(shown, [](int) {});
+    // The holders name the document's pictures even when they are missing.
+    for (int place = 0; place < 2; ++place)
+        m_productPage->holder(place)->setText(paths[size_t(place)]);
+}
+
+void TfrMain::refreshPictures()
+{
+    std::array<QString, 2> shown;
+    std::array<bool, 2> exists{};
+    for (size_t place = 0; place < 2; ++place) {
+        exists[place] = QFileInfo(m_picturePaths[place]).isFile();
+        shown[place] = exists[place] ? m_picturePaths[place] : noImagePath();
+    }
+    // A missing picture keeps the holder's previous path.
+    showPictures(shown, [this, exists](int place) {
+        if (exists[size_t(place)])
+            m_productPage->holder(place)->setText(m_picturePaths[size_t(place)]);
+    });
+}
+
+void TfrMain::showPictures(const std::array<QString, 2> &files, const std::function<void(int place)> &placed)
+{
+    std::array<QImage, 2> images;
+    try {
+        images = m_pictureCache.loadPair(files[0], files[1], ProductPage::kPictureBox);
+    } catch (const Error &) {
+        // The two are decoded together, but a failure must leave the page
+        // as decoding them in turn would: the places before it are set.
+        for (int place = 0; place < 2; ++place) {
+            m_productPage->picture(place)->setPicture(m_pictureCache.load(files[size_t(place)], ProductPage::kPictureBox));
+            placed(place);
+        }
+        return;
+    }
+    for (int place = 0; place < 2; ++place) {
+        m_productPage->picture(place)->setPicture(images[size_t(place)]);
+        placed(place);
+    }
+}
+
+void TfrMain::imageClick(int place)
+{
+    const QString path = m_productPage->holder(place)->text();
+    if (previewOpener())
+        previewOpener()(m_dm.get(), path, this);
+}
+
+} // namespace vitrana

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QStackedWidget>
+#include <QWidget>
+
+#include "platform/JpegLoader.h"
+#include "platform/Settings.h"
+
+namespace vitrana {
+
+class BrowsePage;
+class Dataset;
+class DataSource;
+class HomePage;
+class ListPage;
+class MenuPage;
+class ProductPage;
+class TDM;
+
+// The main window: five full-window pages in a stack without tabs, the
+// browsing state (language slot and whether groups or sectors are browsed)
+// and every transition between the pages. Pages only say what the visitor
+// asked for; this class decides what happens.
+class TfrMain : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Page { HomePageIndex, MenuPageIndex, CategoryPageIndex, ProductListPageIndex, ProductPageIndex };
+
+    explicit TfrMain(const QString &settingsFile = QString(), QWidget *parent = nullptr);
+    ~TfrMain() override;
+
+    TDM *dm() const { return m_dm.get(); }
+    int languageSlot() const { return m_languageSlot; }
+    QString browseKind() const { return m_browseKind; }
+    QStackedWidget *pageControl() const { return m_pages; }
+    const Settings &settings() const { return m_settings; }
+
+    // Raises Error when the data module could not be created.
+    TDM &requireDM() const;
+
+    // The visitor's actions, each also reachable from a control.
+    void btMainPressClick(int slot);
+    void switchLanguage(int slot);
+    void ApplyLanguage();
+    void btUrunGruplariClick();
+    void btSektorlerClick();
+    void btTS4GecClick();
+    void btTS5GecClick();
+    void imageClick(int place);
+    void showPage(int index);
+
+    // How a picture is previewed; the preview window registers itself here.
+    using PreviewOpener = std::function<void(TDM *dm, const QString &path, QWidget *parent)>;
+    static void setPreviewOpener(PreviewOpener opener);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct CategoryKind;
+    static const CategoryKind kGroups;
+    static const CategoryKind kSectors;
+    const CategoryKind &currentKind() const;
+
+    void buildPages();
+    void connectPage(BrowsePage *page);
+    void FormShow();
+    void connectCatalogue();
+    void enableLanguageButtons();
+    void enableSlot(int slot, const QString &caption);
+    void chooseCategoryKind(const CategoryKind &kind);
+    QString suffix() const;
+    Dataset *productSource() const;
+    void showPictures(const std::array<QString, 2> &files, const std::function<void(int place)> &placed);
+    void refreshPictures();
+
+    QString m_settingsFile;
+    Settings m_settings;
+    std::unique_ptr<TDM> m_dm;
+    int m_languageSlot = 0;
+    QString m_browseKind;
+    QString m_pictureFolder;
+    std::array<QString, 2> m_picturePaths;
+    PictureCache m_pictureCache;
+    bool m_shown = false;
+
+    QStackedWidget *m_pages = nullptr;
+    HomePage *m_home = nullptr;
+    MenuPage *m_menu = nullptr;
+    ListPage *m_categoryPage = nullptr;
+    ListPage *m_productListPage = nullptr;
+    ProductPage *m_productPage = nullptr;
+};
+
+} // namespace vitrana

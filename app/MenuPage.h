@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/BrowsePage.h"
+
+namespace vitrana {
+
+// Page 1: browse by product group or by sector.
+class MenuPage : public BrowsePage
+{
+    Q_OBJECT
+public:
+    explicit MenuPage(QWidget *parent = nullptr);
+
+    PictureButton *groupsButton() const { return m_groups; }
+    PictureButton *sectorsButton() const { return m_sectors; }
+
+Q_SIGNALS:
+    void groupsChosen();
+    void sectorsChosen();
+
+private:
+    PictureButton *m_groups;
+    PictureButton *m_sectors;
+};
+
+} // namespace vitrana

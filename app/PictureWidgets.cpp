@@ -1,0 +1,168 @@
+#include "app/PictureWidgets.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "platform/DocumentOpener.h"
+#include "platform/ErrorBox.h"
+#include "platform/JpegLoader.h"
+
+namespace vitrana {
+
+const QColor PicturePanel::kBackground = QColor(0xE6, 0xEB, 0xF0);
+
+QFont designFont(const QString &family, int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+PicturePanel::PicturePanel(const QString &picture, QWidget *parent)
+    : QWidget(parent), m_picture(picture)
+{
+    setAutoFillBackground(false);
+    setCursor(Qt::ArrowCursor);
+}
+
+void PicturePanel::anchorRight(QWidget *control)
+{
+    // Placed at its design place now; resizeEvent keeps its right distance.
+    m_anchored.append({control, control->x()});
+}
+
+void PicturePanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void PicturePanel::resizeEvent(QResizeEvent *event)
+{
+    for (const Anchored &anchored : std::as_const(m_anchored))
+        anchored.control->move(anchored.designLeft + width() - kDesignWidth, anchored.control->y());
+    QWidget::resizeEvent(event);
+}
+
+PictureButton::PictureButton(const QString &pictureBase, QWidget *parent) : QAbstractButton(parent)
+{
+    if (!pictureBase.isEmpty()) {
+        const QString base = QStringLiteral(":/images/") + pictureBase;
+        m_normal = QPixmap(base + QStringLiteral(".png"));
+        m_hover = QFile::exists(base + QStringLiteral("_hover.png")) ? QPixmap(base + QStringLiteral("_hover.png"))
+                                                                      : m_normal;
+        m_pressed = QFile::exists(base + QStringLiteral("_pressed.png"))
+                        ? QPixmap(base + QStringLiteral("_pressed.png"))
+                        : m_normal;
+    }
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap &picture = isDown() ? m_pressed : (m_hovered && isEnabled() ? m_hover : m_normal);
+    if (!picture.isNull())
+        painter.drawPixmap(rect(), picture);
+    painter.setFont(font());
+    QColor colour = m_colour;
+    if (picture.isNull() && m_hovered)
+        colour = colour.lighter(160);
+    painter.setPen(colour);
+    const QRect textRect = isDown() ? rect().translated(1, 1) : rect();
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void PictureButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void PictureButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
+{
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 16, true));
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
+    setPalette(colours);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void LinkLabel::setAddress(const QString &address)
+{
+    setText(address);
+}
+
+void LinkLabel::openAddress()
+{
+    ErrorBox::guard([this] { DocumentOpener::openWebAddress(text()); }, this);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Only a release over the text itself counts, not the empty rest.
+    const int textWidth = fontMetrics().horizontalAdvance(text().trimmed());
+    if (event->position().x() <= textWidth)
+        openAddress();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        openAddress();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize shown = JpegLoader::fitSize(m_picture.size(), size());
+    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    painter.drawImage(target, m_picture);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+} // namespace vitrana

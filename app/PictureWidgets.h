@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPixmap>
+#include <QVector>
+#include <QWidget>
+
+namespace vitrana {
+
+// Fonts are asked for by the names the screens were designed with; the
+// font configuration maps them to installed families.
+QFont designFont(const QString &family, int pixelSize, bool bold = false);
+
+// A page's background: a built-in picture drawn once at its own size from
+// the top-left corner, the window colour around it. Controls placed on it
+// keep their design places; those anchored right keep their distance from
+// the right edge when the window is resized.
+class PicturePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 1053;
+    static const QColor kBackground;
+
+    PicturePanel(const QString &picture, QWidget *parent = nullptr);
+    void anchorRight(QWidget *control);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Anchored
+    {
+        QWidget *control;
+        int designLeft;
+    };
+    QPixmap m_picture;
+    QVector<Anchored> m_anchored;
+};
+
+// A button drawn as a picture with its caption over it; without a picture
+// it is a text-only transparent button.
+class PictureButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    // picture: ":/images/<base>.png", with optional "_hover" and "_pressed"
+    // variants beside it; empty for a text-only button.
+    PictureButton(const QString &pictureBase, QWidget *parent = nullptr);
+    void setCaptionColour(const QColor &colour) { m_colour = colour; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QPixmap m_normal;
+    QPixmap m_hover;
+    QPixmap m_pressed;
+    QColor m_colour = Qt::white;
+    bool m_hovered = false;
+};
+
+// The distributor's web address on every page: a left click on the text,
+// or Ctrl+Enter while it has the focus, opens it in the browser.
+class LinkLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit LinkLabel(QWidget *parent = nullptr);
+    void setAddress(const QString &address);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openAddress();
+};
+
+// A picture shown centred in its box, shrunk to fit keeping its
+// proportions and never enlarged; clicking it asks for the preview.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+};
+
+} // namespace vitrana
