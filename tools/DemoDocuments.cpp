@@ -181,65 +181,46 @@ QFont font(int pixelSize, bool bold = false)
 // Turkish do not run into the figure.
 QFont fittedFont(QFont f, const QRectF &box, int flags, const QString &text, int minimumPixels)
 {
-    while (f.pixelSize() > minimumPixels
-           && QFontMetricsF(f).boundingRect(box, flags, text).height() > box.height())
+    while (f.pixelSize() > minimumPixels) {
+        const QRectF needed = QFontMetricsF(f).boundingRect(box, flags, text);
+        if (needed.height() <= box.height() && needed.width() <= box.width())
+            break;
         f.setPixelSize(f.pixelSize() - 2);
+    }
     return f;
 }
 
-// Lays text out line by line across the columns. Returns false when it does
-// not fit, so the caller can drop a sentence instead of cutting one.
-bool drawFlowingText(QPainter *p, const QString &text, const QFont &f, const QList<QRectF> &columns, bool draw)
+// Sentences set justified in columns of equal width, as many as fit whole,
+// spread evenly so the last column is not left nearly empty. Paragraphs
+// (the separator below) start on a line of their own.
+void drawSentences(QPainter *p, QStringList sentences, const QFont &f, const QList<QRectF> &columns,
+                   QChar separator = QLatin1Char(' '))
 {
-    QTextLayout layout(text, f);
+    const qreal lineStep = QFontMetricsF(f).lineSpacing() * 1.18;
+    const int perColumn = static_cast<int>(columns.first().height() / lineStep);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     option.setAlignment(Qt::AlignJustify);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-
-    struct Placed { QTextLine line; QPointF at; };
-    std::vector<Placed> placed;
-    bool fits = true;
-    int column = 0;
-    qreal y = columns.first().top();
-    const qreal lineStep = QFontMetricsF(f).lineSpacing() * 1.18;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(columns[column].width());
-        if (y + lineStep > columns[column].bottom()) {
-            if (++column >= columns.size()) {
-                fits = false;
-                break;
-            }
-            y = columns[column].top();
-            line.setLineWidth(columns[column].width());
-        }
-        placed.push_back({line, QPointF(columns[column].left(), y)});
-        y += lineStep;
-    }
-    layout.endLayout();
-    if (draw) {
-        p->setPen(kInk);
-        for (const Placed &item : placed)
-            item.line.draw(p, item.at);
-    }
-    return fits;
-}
-
-// Fills the columns with as many of the sentences as fit whole.
-void drawSentences(QPainter *p, QStringList sentences, const QFont &f, const QList<QRectF> &columns)
-{
     while (!sentences.isEmpty()) {
-        const QString text = sentences.join(QLatin1Char(' '));
-        if (drawFlowingText(p, text, f, columns, false)) {
-            drawFlowingText(p, text, f, columns, true);
-            return;
+        QTextLayout layout(sentences.join(separator), f);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(columns.first().width());
+        layout.endLayout();
+        const int lines = layout.lineCount();
+        if (lines > perColumn * columns.size()) {
+            sentences.removeLast();
+            continue;
         }
-        sentences.removeLast();
+        const int columnCount = static_cast<int>(columns.size());
+        const int share = (lines + columnCount - 1) / columnCount;
+        p->setPen(kInk);
+        for (int i = 0; i < lines; ++i) {
+            const QRectF &column = columns[i / share];
+            layout.lineAt(i).draw(p, QPointF(column.left(), column.top() + (i % share) * lineStep));
+        }
+        return;
     }
 }
 
@@ -367,6 +348,8 @@ void drawBasin(QPainter *p, const QColor &body, const QColor &accent)
     p->setBrush(Qt::NoBrush);
     p->drawPath(spout);
     p->setPen(QPen(QColor(0x55, 0x5a, 0x61), 2));
+    p->setBrush(QColor(0x5c, 0x62, 0x69));
+    p->drawRoundedRect(QRectF(-80, -262, 40, 22), 4, 4);
     p->setBrush(chrome(-200, -110));
     p->drawRoundedRect(QRectF(-205, -160, 95, 26), 12, 12);
 
@@ -656,12 +639,14 @@ void drawProductTitle(QPainter *p, const PageContext &c, const QRectF &box, int 
 {
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     const QRectF nameBox(box.left(), box.top(), box.width(), box.height() - 44);
-    p->setFont(fittedFont(font(pixels, true), nameBox, flags, c.product.name, 26));
+    const QFont nameFont = fittedFont(font(pixels, true), nameBox, flags, c.product.name, 26);
+    const qreal nameHeight = std::min(nameBox.height(), QFontMetricsF(nameFont).boundingRect(nameBox, flags, c.product.name).height());
+    p->setFont(nameFont);
     p->setPen(kInk);
     p->drawText(nameBox, flags, c.product.name);
     p->setFont(font(26));
     p->setPen(kMuted);
-    p->drawText(QRectF(box.left(), box.bottom() - 40, box.width(), 40), Qt::AlignLeft | Qt::AlignVCenter,
+    p->drawText(QRectF(box.left(), box.top() + nameHeight + 4, box.width(), 40), Qt::AlignLeft | Qt::AlignVCenter,
                 QStringLiteral("%1  \u2022  %2").arg(c.product.groupName, c.product.code));
 }
 
@@ -709,7 +694,9 @@ void drawProductSheet(QPainter *p, const PageContext &c)
     drawSectionHeading(p, c, kMargin, 1222, width, c.texts.descriptionHeading);
     const qreal columnWidth = (width - 50) / 2;
     const qreal top = 1280, bottom = kDemoPageHeight - 130;
-    drawSentences(p, rotated(c.texts.sentences, c.product.index % 3, 6), font(22),
+    // The opening sentence stays first; the rest vary by product.
+    drawSentences(p, QStringList{c.texts.sentences.value(0)} << rotated(c.texts.sentences, 1 + c.product.index % 3, 5),
+                  font(22),
                   {QRectF(kMargin, top, columnWidth, bottom - top),
                    QRectF(kMargin + columnWidth + 50, top, columnWidth, bottom - top)});
 }
@@ -767,22 +754,36 @@ void drawArrowHead(QPainter *p, const QPointF &tip, const QPointF &towards)
 }
 
 // A dimension between a and b, drawn `offset` pixels to the side (positive
-// is left of the direction a->b in screen coordinates).
+// is left of the direction a->b in screen coordinates). Too short for the
+// arrows to fit between the extension lines, it is drawn the way drafters
+// do: arrows outside pointing in, the figure beyond.
 void drawDimension(QPainter *p, QPointF a, QPointF b, qreal offset, const QString &text)
 {
     const QPointF d = b - a;
     const qreal length = std::hypot(d.x(), d.y());
-    const QPointF n = QPointF(d.y(), -d.x()) / length;
+    if (length <= 0)
+        return;
+    const QPointF u = d / length;
+    const QPointF n(u.y(), -u.x());
     const QPointF da = a + n * offset, db = b + n * offset;
+    const qreal side = offset < 0 ? -1 : 1;
+    const bool narrow = length < 60;
     p->setPen(QPen(kInk, 1.5));
-    p->drawLine(a + n * 8, da + n * 10);
-    p->drawLine(b + n * 8, db + n * 10);
-    p->drawLine(da, db);
+    p->drawLine(a + n * 8 * side, da + n * 10 * side);
+    p->drawLine(b + n * 8 * side, db + n * 10 * side);
     p->setBrush(kInk);
-    drawArrowHead(p, da, db);
-    drawArrowHead(p, db, da);
+    if (narrow) {
+        p->drawLine(da - u * 40, db + u * 40);
+        drawArrowHead(p, da, da - u);
+        drawArrowHead(p, db, db + u);
+    } else {
+        p->drawLine(da, db);
+        drawArrowHead(p, da, db);
+        drawArrowHead(p, db, da);
+    }
     p->save();
-    p->translate((da + db) / 2 + n * 20);
+    const QPointF labelAt = narrow ? db + u * 75 : (da + db) / 2 - n * 20 * side;
+    p->translate(labelAt);
     const qreal angle = std::atan2(d.y(), d.x()) * 180 / std::numbers::pi;
     p->rotate(angle > 90 || angle <= -90 ? angle + 180 : angle);
     p->setFont(font(22));
@@ -790,11 +791,13 @@ void drawDimension(QPainter *p, QPointF a, QPointF b, qreal offset, const QStrin
     p->restore();
 }
 
+// The outlines of the three views, in the layout of a first-angle
+// drawing: front view, side view to its right, top view below it.
 QPainterPath frontOutline(const Specs &s, const QRectF &r)
 {
     QPainterPath path;
     switch (s.figure) {
-    case Figure::Basin: {
+    case Figure::Basin:
         path.moveTo(r.topLeft());
         path.lineTo(r.topRight());
         path.cubicTo(r.right(), r.center().y() + r.height() * 0.4, r.right() - r.width() * 0.12, r.bottom(),
@@ -804,7 +807,6 @@ QPainterPath frontOutline(const Specs &s, const QRectF &r)
                      r.top());
         path.closeSubpath();
         break;
-    }
     case Figure::Vase: {
         QPainterPath unit = vaseOutline(330, 110);
         unit.addRect(QRectF(-130, -428, 260, 8));
@@ -815,11 +817,73 @@ QPainterPath frontOutline(const Specs &s, const QRectF &r)
         path = t.map(unit);
         break;
     }
+    case Figure::Faucet:
+        path.addRoundedRect(r.adjusted(0, r.height() * 0.1, 0, 0), 6, 6);
+        path.addRoundedRect(QRectF(r.left() - r.width() * 0.1, r.top(), r.width() * 1.2, r.height() * 0.1), 4, 4);
+        break;
     default:
-        path.addRoundedRect(r, s.figure == Figure::Faucet ? 6 : 2, s.figure == Figure::Faucet ? 6 : 2);
+        path.addRect(r);
         break;
     }
     return path;
+}
+
+QPainterPath sideOutline(const Specs &s, const QRectF &r, qreal bodyWidth)
+{
+    QPainterPath path;
+    switch (s.figure) {
+    case Figure::Vase:
+        return frontOutline(s, r);
+    case Figure::Faucet: {
+        // Body at the back, spout reaching forward over the basin.
+        const QRectF body(r.left(), r.top() + r.height() * 0.1, bodyWidth, r.height() * 0.9);
+        path.addRoundedRect(body, 6, 6);
+        path.addRoundedRect(QRectF(body.right() - 2, r.top() + r.height() * 0.3, r.width() - bodyWidth + 2,
+                                   std::max<qreal>(10, r.height() * 0.08)),
+                            4, 4);
+        path.addRoundedRect(QRectF(r.left() - 4, r.top(), bodyWidth * 2.2, r.height() * 0.1), 4, 4);
+        return path.simplified();
+    }
+    case Figure::Basin:
+        path.addRoundedRect(r, r.height() * 0.4, r.height() * 0.4);
+        return path;
+    default:
+        path.addRect(r);
+        return path;
+    }
+}
+
+void drawTopView(QPainter *p, const Specs &s, const QRectF &r)
+{
+    p->setBrush(QColor(0xe8, 0xee, 0xf5));
+    p->setPen(QPen(kInk, 3));
+    switch (s.figure) {
+    case Figure::Basin:
+        p->drawRoundedRect(r, r.height() * 0.45, r.height() * 0.45);
+        p->setPen(QPen(kInk, 1.5));
+        p->drawEllipse(r.adjusted(r.width() * 0.08, r.height() * 0.1, -r.width() * 0.08, -r.height() * 0.1));
+        p->drawEllipse(r.center(), 6, 6);
+        break;
+    case Figure::Vase:
+        p->drawEllipse(r);
+        p->setPen(QPen(kInk, 1.5));
+        p->drawEllipse(r.center(), r.width() * 0.18, r.height() * 0.18);
+        break;
+    case Figure::Faucet:
+        p->drawRoundedRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.3), 6, 6);
+        p->drawRoundedRect(QRectF(r.center().x() - r.width() * 0.25, r.top() + r.height() * 0.3, r.width() * 0.5,
+                                  r.height() * 0.7),
+                           4, 4);
+        break;
+    case Figure::Cabinet:
+        p->drawRect(r);
+        p->setPen(QPen(kInk, 1.5));
+        p->drawEllipse(r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.25));
+        break;
+    default:
+        p->drawRect(r);
+        break;
+    }
 }
 
 void drawFrontDetails(QPainter *p, const Specs &s, const QRectF &r)
@@ -845,22 +909,24 @@ void drawFrontDetails(QPainter *p, const Specs &s, const QRectF &r)
     }
 }
 
-void drawCentreLines(QPainter *p, const QRectF &r)
+void drawCentreLine(QPainter *p, const QRectF &r, Qt::Orientation orientation)
 {
-    QPen pen(QColor(0xb0, 0x3a, 0x2e), 1.2, Qt::DashDotLine);
-    p->setPen(pen);
-    p->drawLine(QPointF(r.center().x(), r.top() - 30), QPointF(r.center().x(), r.bottom() + 30));
+    p->setPen(QPen(QColor(0xb0, 0x3a, 0x2e), 1.2, Qt::DashDotLine));
+    if (orientation == Qt::Vertical)
+        p->drawLine(QPointF(r.center().x(), r.top() - 24), QPointF(r.center().x(), r.bottom() + 24));
+    else
+        p->drawLine(QPointF(r.left() - 24, r.center().y()), QPointF(r.right() + 24, r.center().y()));
 }
 
+// The largest usual drawing scale at which the three views fit.
 int drawingScale(const Specs &s, qreal widthPx, qreal heightPx)
 {
-    const qreal totalWidthMm = s.width + s.depth;
-    for (int n : {1, 2, 5, 10, 20, 25, 50, 100}) {
+    for (int n : {1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 40, 50, 100}) {
         const qreal px = kPixelsPerMm / n;
-        if (totalWidthMm * px <= widthPx && s.height * px <= heightPx)
+        if ((s.width + s.depth) * px <= widthPx && (s.height + s.depth) * px <= heightPx)
             return n;
     }
-    return 100;
+    return 200;
 }
 
 void drawDimensionDrawing(QPainter *p, const PageContext &c)
@@ -879,39 +945,44 @@ void drawDimensionDrawing(QPainter *p, const PageContext &c)
     p->setBrush(Qt::NoBrush);
     p->drawRect(sheet);
 
+    // Room between and around the views for dimensions and captions.
+    const qreal gap = 170;
     const Specs &s = c.specs;
-    const int scale = drawingScale(s, width - 420, sheet.height() - 260);
+    const QRectF area = sheet.adjusted(110, 80, -50, -110);
+    const int scale = drawingScale(s, area.width() - gap, area.height() - gap);
     const qreal px = kPixelsPerMm / scale;
-    const QSizeF front(s.width * px, s.height * px);
-    const QSizeF side(s.depth * px, s.height * px);
-    const qreal spacing = std::max<qreal>(160, (width - front.width() - side.width()) / 3);
-    const qreal top = sheet.top() + (sheet.height() - front.height()) / 2 - 10;
-    const qreal left = sheet.left() + (width - front.width() - side.width() - spacing) / 2 + 40;
-    const QRectF frontRect(QPointF(left, top), front);
-    const QRectF sideRect(QPointF(frontRect.right() + spacing, top), side);
+    const qreal w = s.width * px, h = s.height * px, d = s.depth * px;
+    const qreal left = area.left() + (area.width() - (w + gap + d)) / 2;
+    const qreal top = area.top() + (area.height() - (h + gap + d)) / 2;
+    const QRectF frontRect(left, top, w, h);
+    const QRectF sideRect(frontRect.right() + gap, top, d, h);
+    const QRectF topRect(left, frontRect.bottom() + gap, w, d);
 
-    p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(QColor(0xe8, 0xee, 0xf5));
     p->setPen(QPen(kInk, 3));
     p->drawPath(frontOutline(s, frontRect));
     drawFrontDetails(p, s, frontRect);
     p->setBrush(QColor(0xe8, 0xee, 0xf5));
     p->setPen(QPen(kInk, 3));
-    if (s.figure == Figure::Vase)
-        p->drawPath(frontOutline(s, sideRect));
-    else
-        p->drawRect(sideRect);
-    drawCentreLines(p, frontRect);
-    drawCentreLines(p, sideRect);
+    p->drawPath(sideOutline(s, sideRect, std::min(w, d)));
+    drawTopView(p, s, topRect);
+    drawCentreLine(p, frontRect, Qt::Vertical);
+    drawCentreLine(p, sideRect, Qt::Vertical);
+    drawCentreLine(p, topRect, Qt::Vertical);
+    drawCentreLine(p, topRect, Qt::Horizontal);
 
-    drawDimension(p, frontRect.bottomLeft(), frontRect.bottomRight(), -60, QString::number(s.width));
-    drawDimension(p, frontRect.bottomLeft(), frontRect.topLeft(), -60, QString::number(s.height));
+    drawDimension(p, frontRect.bottomLeft(), frontRect.topLeft(), 60, QString::number(s.height));
     drawDimension(p, sideRect.bottomLeft(), sideRect.bottomRight(), -60, QString::number(s.depth));
+    drawDimension(p, topRect.bottomLeft(), topRect.bottomRight(), -60, QString::number(s.width));
 
     p->setFont(font(22, true));
     p->setPen(kBrand);
-    p->drawText(QRectF(frontRect.center().x() - 200, sheet.top() + 24, 400, 34), Qt::AlignCenter, c.texts.frontView);
-    p->drawText(QRectF(sideRect.center().x() - 200, sheet.top() + 24, 400, 34), Qt::AlignCenter, c.texts.sideView);
+    const auto caption = [&](const QRectF &view, const QString &text) {
+        p->drawText(QRectF(view.center().x() - 200, view.top() - 62, 400, 34), Qt::AlignCenter, text);
+    };
+    caption(frontRect, c.texts.frontView);
+    caption(sideRect, c.texts.sideView);
+    caption(topRect, c.texts.topView);
 
     // Title block, laid out like the one on a workshop drawing.
     const QRectF block(kMargin + width - 620, 1275, 620, 180);
@@ -940,8 +1011,9 @@ void drawDimensionDrawing(QPainter *p, const PageContext &c)
     const QRectF notes(kMargin, 1275, width - 660, 360);
     drawSectionHeading(p, c, notes.left(), notes.top(), notes.width(), c.texts.careHeading);
     QStringList lines{c.texts.dimensionsNote};
-    lines << rotated(c.texts.sentences, 5, 2);
-    drawSentences(p, lines, font(20), {QRectF(notes.left(), notes.top() + 58, notes.width(), notes.height() - 70)});
+    lines << rotated(c.texts.sentences, 5, 2).join(QLatin1Char(' '));
+    drawSentences(p, lines, font(20), {QRectF(notes.left(), notes.top() + 58, notes.width(), notes.height() - 70)},
+                  QChar::LineSeparator);
 }
 
 // ---- files ---------------------------------------------------------------
@@ -1099,6 +1171,7 @@ DemoTexts demoTexts(const QString &languageCode)
         t.colours = {QStringLiteral("Beyaz"), QStringLiteral("Antrasit"), QStringLiteral("Kum beji"),
                      QStringLiteral("Adaçayı yeşili"), QStringLiteral("Kiremit"), QStringLiteral("Çelik mavisi")};
         t.frontView = QStringLiteral("Önden görünüş");
+        t.topView = QStringLiteral("Üstten görünüş");
         t.sideView = QStringLiteral("Yandan görünüş");
         t.scale = QStringLiteral("Ölçek");
         t.dimensionsNote = QStringLiteral("Tüm ölçüler milimetre cinsindendir.");
@@ -1128,6 +1201,7 @@ DemoTexts demoTexts(const QString &languageCode)
         t.colours = {QStringLiteral("Blanc"), QStringLiteral("Anthracite"), QStringLiteral("Beige sable"),
                      QStringLiteral("Vert sauge"), QStringLiteral("Terre cuite"), QStringLiteral("Bleu acier")};
         t.frontView = QStringLiteral("Vue de face");
+        t.topView = QStringLiteral("Vue de dessus");
         t.sideView = QStringLiteral("Vue de côté");
         t.scale = QStringLiteral("Échelle");
         t.dimensionsNote = QStringLiteral("Toutes les cotes sont en millimètres.");
@@ -1156,6 +1230,7 @@ DemoTexts demoTexts(const QString &languageCode)
         t.colours = {QStringLiteral("Blanco"), QStringLiteral("Antracita"), QStringLiteral("Beige arena"),
                      QStringLiteral("Verde salvia"), QStringLiteral("Terracota"), QStringLiteral("Azul acero")};
         t.frontView = QStringLiteral("Vista frontal");
+        t.topView = QStringLiteral("Vista superior");
         t.sideView = QStringLiteral("Vista lateral");
         t.scale = QStringLiteral("Escala");
         t.dimensionsNote = QStringLiteral("Todas las medidas en milímetros.");
@@ -1184,6 +1259,7 @@ DemoTexts demoTexts(const QString &languageCode)
         t.colours = {QStringLiteral("Weiß"), QStringLiteral("Anthrazit"), QStringLiteral("Sandbeige"),
                      QStringLiteral("Salbeigrün"), QStringLiteral("Terrakotta"), QStringLiteral("Stahlblau")};
         t.frontView = QStringLiteral("Vorderansicht");
+        t.topView = QStringLiteral("Draufsicht");
         t.sideView = QStringLiteral("Seitenansicht");
         t.scale = QStringLiteral("Maßstab");
         t.dimensionsNote = QStringLiteral("Alle Maße in Millimetern.");
@@ -1212,6 +1288,7 @@ DemoTexts demoTexts(const QString &languageCode)
         t.colours = {QStringLiteral("Bianco"), QStringLiteral("Antracite"), QStringLiteral("Beige sabbia"),
                      QStringLiteral("Verde salvia"), QStringLiteral("Terracotta"), QStringLiteral("Blu acciaio")};
         t.frontView = QStringLiteral("Vista frontale");
+        t.topView = QStringLiteral("Vista dall’alto");
         t.sideView = QStringLiteral("Vista laterale");
         t.scale = QStringLiteral("Scala");
         t.dimensionsNote = QStringLiteral("Tutte le quote sono in millimetri.");
@@ -1240,6 +1317,7 @@ DemoTexts demoTexts(const QString &languageCode)
         t.colours = {QStringLiteral("White"), QStringLiteral("Anthracite"), QStringLiteral("Sand beige"),
                      QStringLiteral("Sage green"), QStringLiteral("Terracotta"), QStringLiteral("Steel blue")};
         t.frontView = QStringLiteral("Front view");
+        t.topView = QStringLiteral("Top view");
         t.sideView = QStringLiteral("Side view");
         t.scale = QStringLiteral("Scale");
         t.dimensionsNote = QStringLiteral("All dimensions in millimetres.");
@@ -1248,7 +1326,9 @@ DemoTexts demoTexts(const QString &languageCode)
     return t;
 }
 
-QImage renderDocumentPage(const DemoProduct &product, int page, const QString &languageCode)
+namespace {
+
+void paintDocumentPage(QImage &image, const DemoProduct &product, int page, const QString &languageCode)
 {
     const DemoTexts texts = demoTexts(languageCode);
     const Specs specs = specsFor(product.index);
@@ -1265,7 +1345,8 @@ QImage renderDocumentPage(const DemoProduct &product, int page, const QString &l
 
     // RGB32 is the format the raster engine paints fastest and the JPEG
     // writer takes without conversion of the whole page.
-    QImage image(kDemoPageWidth, kDemoPageHeight, QImage::Format_RGB32);
+    if (image.size() != QSize(kDemoPageWidth, kDemoPageHeight) || image.format() != QImage::Format_RGB32)
+        image = QImage(kDemoPageWidth, kDemoPageHeight, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(150 / 0.0254));
     image.setDotsPerMeterY(qRound(150 / 0.0254));
     image.fill(Qt::white);
@@ -1280,6 +1361,14 @@ QImage renderDocumentPage(const DemoProduct &product, int page, const QString &l
     }
     drawFooter(&painter, context);
     painter.end();
+}
+
+} // namespace
+
+QImage renderDocumentPage(const DemoProduct &product, int page, const QString &languageCode)
+{
+    QImage image;
+    paintDocumentPage(image, product, page, languageCode);
     return image;
 }
 
@@ -1291,10 +1380,16 @@ void writeProductDocument(const QString &folder, const QString &docBase, const D
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("The folder \"%1\" cannot be created").arg(QDir::toNativeSeparators(folder)));
 
+    // One page-sized canvas per thread, painted over for every page: a
+    // fresh 8 MB image per page costs more in page faults and in returning
+    // memory to the system than the painting itself.
+    thread_local QImage canvas;
     const int pictures = onlyFirstPicture ? 1 : 2;
     QList<QByteArray> jpegs;
-    for (int page = 1; page <= std::max(pages, pictures); ++page)
-        jpegs << encodeJpeg(renderDocumentPage(product, page, languageCode));
+    for (int page = 1; page <= std::max(pages, pictures); ++page) {
+        paintDocumentPage(canvas, product, page, languageCode);
+        jpegs << encodeJpeg(canvas);
+    }
 
     for (int i = 0; i < pictures; ++i)
         writeFile(pictureName(folder, docBase, i + 1), jpegs[i]);

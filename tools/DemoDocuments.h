@@ -25,6 +25,7 @@ struct DemoTexts
     QStringList colours;         // six, in the order of the figure colours
     QString frontView;
     QString sideView;
+    QString topView;
     QString scale;
     QString dimensionsNote;      // "All dimensions in millimetres."
     QString page;                // "Page"
