@@ -706,7 +706,7 @@ void drawTechnicalData(QPainter *p, const PageContext &c)
     const qreal width = kDemoPageWidth - 2 * kMargin;
     drawProductTitle(p, c, QRectF(kMargin, 200, width, 130), 44);
 
-    const qreal top = 360, rowHeight = 60, labelWidth = width * 0.4;
+    const qreal top = 360, rowHeight = 66, labelWidth = width * 0.4;
     p->fillRect(QRectF(kMargin, top, width, rowHeight), kBrand);
     p->setFont(font(24, true));
     p->setPen(Qt::white);
@@ -732,7 +732,7 @@ void drawTechnicalData(QPainter *p, const PageContext &c)
     p->drawRect(QRectF(kMargin, top, width, tableBottom - top));
 
     const qreal sectionTop = tableBottom + 50;
-    const qreal figureSide = 480;
+    const qreal figureSide = 540;
     const qreal textWidth = width - figureSide - 40;
     drawSectionHeading(p, c, kMargin, sectionTop, textWidth, c.texts.careHeading);
     drawSentences(p, rotated(c.texts.sentences, 4, 4), font(22),
