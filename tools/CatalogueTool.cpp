@@ -1,0 +1,381 @@
+#include "tools/CatalogueTool.h"
+
+#include <array>
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSettings>
+
+#include "data/CatalogueSchema.h"
+#include "data/CatalogueWriter.h"
+#include "platform/Error.h"
+#include "platform/Settings.h"
+#include "tools/DemoDocuments.h"
+
+namespace vitrana {
+
+namespace {
+
+constexpr int kDemoLanguages = 6;
+using Names = std::array<const char *, kDemoLanguages>;
+
+// Widths of the name columns; a name that does not fit would be cut by the
+// database, so the builder checks its own texts.
+constexpr int kGroupNameWidth = 50;
+constexpr int kSectorNameWidth = 40;
+constexpr int kProductNameWidth = 100;
+
+struct DemoLanguage
+{
+    const char *code;
+    LanguageRow row;
+};
+
+QList<DemoLanguage> demoLanguages()
+{
+    const auto row = [](const char *name, const char *code, const char *sector, const char *group,
+                        const char *product, const char *search, const char *home, const char *back,
+                        const char *save, const char *view, const char *print) {
+        LanguageRow r;
+        r.language = QString::fromUtf8(name);
+        r.pictureFolder = QStringLiteral("Pictures\\") + QLatin1String(code);
+        r.sector = QString::fromUtf8(sector);
+        r.group = QString::fromUtf8(group);
+        r.product = QString::fromUtf8(product);
+        r.productSearch = QString::fromUtf8(search);
+        r.homePage = QString::fromUtf8(home);
+        r.back = QString::fromUtf8(back);
+        r.save = QString::fromUtf8(save);
+        r.view = QString::fromUtf8(view);
+        r.print = QString::fromUtf8(print);
+        return DemoLanguage{code, r};
+    };
+    // Italiano is the sixth row: it is there to show that the home page
+    // offers only the first five.
+    return {
+        row("Türkçe", "TR", "Sektörler", "Ürün Grupları", "Ürünler", "Ürün Arama", "Ana Sayfa", "Geri", "Kaydet",
+            "Görüntüle", "Yazdır"),
+        row("English", "EN", "Sectors", "Product Groups", "Products", "Product Search", "Home", "Back", "Save",
+            "View", "Print"),
+        row("Français", "FR", "Secteurs", "Groupes de produits", "Produits", "Recherche produit", "Accueil",
+            "Retour", "Enregistrer", "Afficher", "Imprimer"),
+        row("Español", "ES", "Sectores", "Grupos de productos", "Productos", "Buscar productos", "Inicio", "Atrás",
+            "Guardar", "Ver", "Imprimir"),
+        row("Deutsch", "DE", "Branchen", "Produktgruppen", "Produkte", "Produktsuche", "Startseite", "Zurück",
+            "Speichern", "Ansicht", "Drucken"),
+        row("Italiano", "IT", "Settori", "Gruppi di prodotti", "Prodotti", "Cerca prodotti", "Home", "Indietro",
+            "Salva", "Visualizza", "Stampa"),
+    };
+}
+
+// A product group: its plural name for the group list and the singular
+// noun its products are named with.
+struct DemoGroup
+{
+    const char *code;
+    Names names;
+    Names noun;
+};
+
+const std::array<DemoGroup, 12> kGroups{{
+    {"KV-CER",
+     {"Seramik Karolar", "Ceramic Tiles", "Carreaux céramiques", "Baldosas cerámicas", "Keramikfliesen",
+      "Piastrelle in ceramica"},
+     {"Seramik Karo", "Ceramic Tile", "Carreau céramique", "Baldosa cerámica", "Keramikfliese",
+      "Piastrella in ceramica"}},
+    {"KV-BAT",
+     {"Banyo Armatürleri", "Bathroom Fittings", "Robinetterie de salle de bain", "Grifería de baño",
+      "Badarmaturen", "Rubinetteria bagno"},
+     {"Lavabo Bataryası", "Basin Mixer", "Mitigeur de lavabo", "Grifo de lavabo", "Waschtischarmatur",
+      "Miscelatore lavabo"}},
+    {"KV-KIT",
+     {"Mutfak Sistemleri", "Kitchen Systems", "Systèmes de cuisine", "Sistemas de cocina", "Küchensysteme",
+      "Sistemi cucina"},
+     {"Mutfak Dolabı", "Kitchen Cabinet", "Meuble de cuisine", "Mueble de cocina", "Küchenschrank",
+      "Mobile da cucina"}},
+    {"KV-LIG",
+     {"Aydınlatma", "Lighting", "Éclairage", "Iluminación", "Beleuchtung", "Illuminazione"},
+     {"Sarkıt Aydınlatma", "Pendant Light", "Suspension", "Lámpara colgante", "Pendelleuchte",
+      "Lampada a sospensione"}},
+    {"KV-DOR",
+     {"Kapılar", "Doors", "Portes", "Puertas", "Türen", "Porte"},
+     {"İç Kapı", "Interior Door", "Porte intérieure", "Puerta interior", "Innentür", "Porta interna"}},
+    {"KV-FLR",
+     {"Zemin Kaplamaları", "Flooring", "Revêtements de sol", "Pavimentos", "Bodenbeläge", "Pavimenti"},
+     {"Laminat Parke", "Laminate Flooring", "Parquet stratifié", "Suelo laminado", "Laminatboden",
+      "Pavimento in laminato"}},
+    {"KV-FAC",
+     {"Cephe Panelleri", "Facade Panels", "Panneaux de façade", "Paneles de fachada", "Fassadenplatten",
+      "Pannelli per facciate"},
+     {"Kompozit Cephe Paneli", "Composite Facade Panel", "Panneau de façade composite",
+      "Panel de fachada compuesto", "Verbund-Fassadenplatte", "Pannello composito per facciate"}},
+    {"KV-SAN",
+     {"Vitrifiye", "Sanitary Ware", "Appareils sanitaires", "Aparatos sanitarios", "Sanitärkeramik", "Sanitari"},
+     {"Asma Klozet", "Wall-Hung WC", "WC suspendu", "Inodoro suspendido", "Wand-WC", "WC sospeso"}},
+    {"KV-WIN",
+     {"Pencere Sistemleri", "Window Systems", "Systèmes de fenêtres", "Sistemas de ventanas", "Fenstersysteme",
+      "Sistemi per finestre"},
+     {"PVC Pencere", "PVC Window", "Fenêtre PVC", "Ventana de PVC", "Kunststofffenster", "Finestra in PVC"}},
+    {"KV-WAL",
+     {"Duvar Kaplamaları", "Wall Coverings", "Revêtements muraux", "Revestimientos de pared", "Wandverkleidungen",
+      "Rivestimenti murali"},
+     {"Duvar Paneli", "Wall Panel", "Panneau mural", "Panel de pared", "Wandpaneel", "Pannello murale"}},
+    {"KV-INS",
+     {"Yalıtım Malzemeleri", "Insulation", "Isolation", "Aislamiento", "Dämmstoffe", "Isolamento"},
+     {"Taş Yünü Levha", "Stone Wool Board", "Panneau de laine de roche", "Panel de lana de roca",
+      "Steinwolleplatte", "Pannello in lana di roccia"}},
+    {"KV-OUT",
+     {"Dış Mekân Mobilyaları", "Outdoor Furniture", "Mobilier d'extérieur", "Mobiliario exterior", "Gartenmöbel",
+      "Arredo esterno"},
+     {"Bahçe Koltuğu", "Garden Armchair", "Fauteuil de jardin", "Sillón de jardín", "Gartensessel",
+      "Poltrona da giardino"}},
+}};
+
+const Names kAllProductsNames{"Tüm Ürün Yelpazesi", "Complete Range", "Gamme complète", "Gama completa",
+                              "Gesamtsortiment", "Gamma completa"};
+const Names kThousandNames{"Seçkin Ürünler", "Selected Products", "Sélection de produits",
+                           "Selección de productos", "Produktauswahl", "Prodotti selezionati"};
+
+struct DemoSector
+{
+    const char *code;
+    Names names;
+};
+
+// The last sector is left without products: its list must show empty.
+const std::array<DemoSector, 8> kSectors{{
+    {"SEC-HOT", {"Oteller", "Hotels", "Hôtels", "Hoteles", "Hotels", "Alberghi"}},
+    {"SEC-HOS", {"Hastaneler", "Hospitals", "Hôpitaux", "Hospitales", "Krankenhäuser", "Ospedali"}},
+    {"SEC-RES", {"Konut Projeleri", "Residential", "Résidentiel", "Residencial", "Wohnungsbau", "Residenziale"}},
+    {"SEC-OFF", {"Ofisler", "Offices", "Bureaux", "Oficinas", "Büros", "Uffici"}},
+    {"SEC-RET", {"Mağazalar", "Retail", "Commerce de détail", "Comercio minorista", "Einzelhandel", "Negozi"}},
+    {"SEC-EDU", {"Eğitim", "Education", "Éducation", "Educación", "Bildung", "Istruzione"}},
+    {"SEC-IND", {"Sanayi", "Industry", "Industrie", "Industria", "Industrie", "Industria"}},
+    {"SEC-MAR", {"Denizcilik", "Marine", "Marine", "Náutica", "Schiffbau", "Nautica"}},
+}};
+constexpr int kSectorsWithProducts = 7;
+
+const std::array<const char *, 24> kSeries{"Aria",  "Lumen", "Nova",   "Terra", "Vega",  "Orion",
+                                           "Sole",  "Marmara", "Ege",  "Efes",  "Likya", "Truva",
+                                           "Karya", "Pera",  "Galata", "Moda",  "Defne", "Lale",
+                                           "Mira",  "Selin", "Asya",   "Deniz", "Bora",  "Yakamoz"};
+
+QStringList namesOf(const Names &names, int width, const char *what)
+{
+    QStringList list;
+    for (const char *name : names) {
+        const QString text = QString::fromUtf8(name);
+        if (text.size() > width)
+            throw Error(QStringLiteral("The demo %1 name \"%2\" is longer than %3 characters")
+                            .arg(QLatin1String(what), text)
+                            .arg(width));
+        list << text;
+    }
+    return list;
+}
+
+// The product's place in the demo: which groups and sectors it belongs to
+// and which of its texts are left out on purpose. Everything follows from
+// its index, so a catalogue can be made again identically.
+struct ProductPlan
+{
+    int index = 0; // 0-based
+    QString code;
+    std::array<int, 2> groups{-1, -1};  // indexes into kGroups; -1 none
+    std::array<int, 3> sectors{-1, -1, -1};
+    bool linkedTwice = false;           // to its first group
+    int emptyNameSlot = 0;              // 1-based; 0 none
+    int emptyDocumentSlot = 0;
+    bool onlyFirstPicture = false;
+    int pages = 2;
+};
+
+ProductPlan planFor(int index)
+{
+    ProductPlan plan;
+    plan.index = index;
+    plan.code = QStringLiteral("KV-%1").arg(1001 + index);
+    const int groupCount = int(kGroups.size());
+    plan.groups[0] = index % groupCount;
+    if (index % 3 == 1)
+        plan.groups[1] = (index / groupCount + plan.groups[0] + 5) % groupCount;
+    plan.sectors[0] = index % kSectorsWithProducts;
+    if (index % 2 == 0)
+        plan.sectors[1] = (plan.sectors[0] + 3) % kSectorsWithProducts;
+    if (index % 5 == 0)
+        plan.sectors[2] = (plan.sectors[0] + 5) % kSectorsWithProducts;
+    plan.linkedTwice = index % 17 == 4;
+    if (index % 23 == 6)
+        plan.emptyNameSlot = 1 + (index / 23) % 5;
+    if (index % 29 == 11)
+        plan.emptyDocumentSlot = 1 + (index / 29 + 1) % 5;
+    plan.onlyFirstPicture = index % 19 == 9;
+    plan.pages = 2 + index % 3;
+    return plan;
+}
+
+QString productName(const ProductPlan &plan, int language)
+{
+    const char *series = kSeries[size_t(plan.index % int(kSeries.size()))];
+    const int model = 10 * (1 + (plan.index / int(kSeries.size())) % 99) + plan.index % 10;
+    return QStringLiteral("%1 %2 %3")
+        .arg(QLatin1String(series))
+        .arg(model)
+        .arg(QString::fromUtf8(kGroups[size_t(plan.groups[0])].noun[size_t(language)]));
+}
+
+void writeSettings(const QString &folder)
+{
+    const QString fileName = folder + QLatin1String(Settings::kFileName);
+    QSettings settings(fileName, QSettings::IniFormat);
+    // Embedded Firebird needs no password; a site that adds one must keep
+    // this file readable by its owner only.
+    settings.setValue(QStringLiteral("Database/UserName"), QLatin1String(Settings::kDefaultUser));
+    settings.setValue(QStringLiteral("Link/WebAddress"), QLatin1String(Settings::kDefaultWebAddress));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw Error(QStringLiteral("The settings file \"%1\" cannot be written").arg(QDir::toNativeSeparators(fileName)));
+}
+
+QString existingCatalogueMessage(const QString &fileName)
+{
+    return QStringLiteral("\"%1\" already exists; a catalogue is never overwritten")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+} // namespace
+
+QStringList demoLanguageCodes()
+{
+    QStringList codes;
+    for (const DemoLanguage &language : demoLanguages())
+        codes << QLatin1String(language.code);
+    return codes;
+}
+
+void createEmptyCatalogue(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.exists() || info.isSymLink())
+        throw Error(existingCatalogueMessage(fileName));
+    if (!info.absoluteDir().exists())
+        throw Error(QStringLiteral("The folder \"%1\" does not exist")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+    createCatalogue(info.absoluteFilePath());
+}
+
+DemoSummary buildDemoCatalogue(const QString &folderName, const DemoOptions &options)
+{
+    if (options.products < 1)
+        throw Error(QStringLiteral("The demo catalogue needs at least one product"));
+    if (!QDir().mkpath(folderName))
+        throw Error(QStringLiteral("The folder \"%1\" cannot be created").arg(QDir::toNativeSeparators(folderName)));
+    const QString folder = QDir(folderName).absolutePath() + QLatin1Char('/');
+
+    DemoSummary summary;
+    summary.databasePath = folder + QLatin1String(Settings::kDatabaseFile);
+    createEmptyCatalogue(summary.databasePath);
+
+    const QList<DemoLanguage> languages = demoLanguages();
+    QStringList pictureFolders;
+    for (const DemoLanguage &language : languages) {
+        const QString pictureFolder = folder + QString(language.row.pictureFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!QDir().mkpath(pictureFolder))
+            throw Error(QStringLiteral("The folder \"%1\" cannot be created")
+                            .arg(QDir::toNativeSeparators(pictureFolder)));
+        pictureFolders << pictureFolder;
+    }
+
+    QList<std::function<void()>> documentJobs;
+    {
+        CatalogueWriter writer(summary.databasePath);
+        for (const DemoLanguage &language : languages)
+            writer.addLanguage(language.row);
+        summary.languages = int(languages.size());
+
+        QList<int> sectorIds;
+        for (const DemoSector &sector : kSectors)
+            sectorIds << writer.addSector(QLatin1String(sector.code), namesOf(sector.names, kSectorNameWidth, "sector"));
+        summary.sectors = int(sectorIds.size());
+
+        QList<int> groupIds;
+        for (const DemoGroup &group : kGroups) {
+            namesOf(group.noun, kProductNameWidth, "product");
+            groupIds << writer.addGroup(QLatin1String(group.code), namesOf(group.names, kGroupNameWidth, "group"));
+        }
+        const bool benchmarkGroups = options.products >= kThousandGroupSize;
+        if (benchmarkGroups) {
+            summary.allProductsGroupId = writer.addGroup(QLatin1String(kAllProductsGroupCode),
+                                                         namesOf(kAllProductsNames, kGroupNameWidth, "group"));
+            summary.thousandProductsGroupId =
+                writer.addGroup(QLatin1String(kThousandGroupCode), namesOf(kThousandNames, kGroupNameWidth, "group"));
+        }
+        summary.groups = int(groupIds.size()) + (benchmarkGroups ? 2 : 0);
+
+        for (int index = 0; index < options.products; ++index) {
+            const ProductPlan plan = planFor(index);
+            ProductRow row;
+            row.code = plan.code;
+            row.groupId = groupIds.at(plan.groups[0]);
+            row.sectorId = sectorIds.at(plan.sectors[0]);
+            const QString document = plan.code + QStringLiteral(".pdf");
+            for (int language = 0; language < kDemoLanguages; ++language) {
+                const int slot = language + 1;
+                const QString name = plan.emptyNameSlot == slot ? QStringLiteral("") : productName(plan, language);
+                if (name.size() > kProductNameWidth)
+                    throw Error(QStringLiteral("The demo product name \"%1\" is too long").arg(name));
+                row.names << name;
+                row.documents << (plan.emptyDocumentSlot == slot ? QStringLiteral("") : document);
+            }
+            writer.addProduct(row);
+
+            for (int group : plan.groups) {
+                if (group >= 0)
+                    writer.linkToGroup(groupIds.at(group));
+            }
+            if (plan.linkedTwice)
+                writer.linkToGroup(groupIds.at(plan.groups[0]));
+            for (int sector : plan.sectors) {
+                if (sector >= 0)
+                    writer.linkToSector(sectorIds.at(sector));
+            }
+            if (benchmarkGroups) {
+                writer.linkToGroup(summary.allProductsGroupId);
+                if (index < kThousandGroupSize)
+                    writer.linkToGroup(summary.thousandProductsGroupId);
+            }
+
+            if (index >= options.documentedProducts)
+                continue;
+            for (int language = 0; language < kDemoLanguages; ++language) {
+                if (plan.emptyDocumentSlot == language + 1)
+                    continue;
+                DemoProduct product;
+                product.index = index + 1;
+                product.code = plan.code;
+                product.name = row.names.at(language);
+                product.groupName = QString::fromUtf8(kGroups[size_t(plan.groups[0])].names[size_t(language)]);
+                product.languageName = languages.at(language).row.language;
+                const QString pictureFolder = pictureFolders.at(language);
+                const QString code = QLatin1String(languages.at(language).code);
+                const QString base = plan.code;
+                const int pages = plan.pages;
+                const bool onlyFirst = plan.onlyFirstPicture;
+                documentJobs << [=] { writeProductDocument(pictureFolder, base, product, code, pages, onlyFirst); };
+            }
+        }
+        summary.products = options.products;
+        writer.commit();
+    }
+
+    writeNoImage(folder + QStringLiteral("NoImage.jpg"));
+    writeSettings(folder);
+    writeDocuments(documentJobs);
+    summary.documents = int(documentJobs.size());
+    return summary;
+}
+
+} // namespace vitrana

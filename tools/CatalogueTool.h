@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vitrana {
+
+// What the demo builder is asked to make.
+struct DemoOptions
+{
+    int products = 60;
+    // Documents and page pictures are drawn for the first products only, so
+    // a catalogue of a hundred thousand products for the benchmarks is made
+    // in minutes; the rest show the fallback picture.
+    int documentedProducts = 300;
+};
+
+// What the demo builder made, for the tool's closing message and for the
+// benchmarks that look groups up by code.
+struct DemoSummary
+{
+    QString databasePath;
+    int languages = 0;
+    int sectors = 0;
+    int groups = 0;
+    int products = 0;
+    int documents = 0;
+    // Keys of the two large groups; 0 when the catalogue is too small to
+    // carry them.
+    int allProductsGroupId = 0;
+    int thousandProductsGroupId = 0;
+};
+
+// Codes of the two groups made for the benchmarks on catalogues of at
+// least kThousandGroupSize products.
+inline constexpr auto kAllProductsGroupCode = "KV-ALL";
+inline constexpr auto kThousandGroupCode = "KV-SEL";
+inline constexpr int kThousandGroupSize = 1000;
+
+// The folder codes of the six demo languages in row order.
+QStringList demoLanguageCodes();
+
+// A new, empty catalogue at fileName. Refuses (Error) to touch an existing
+// file: a catalogue is the site's content and is never overwritten.
+void createEmptyCatalogue(const QString &fileName);
+
+// A complete showroom catalogue in folder (made when missing): VITRANA.GDB
+// with six languages, groups, sectors, products and their links, the
+// picture folders with each product's PDF document and page pictures,
+// NoImage.jpg and vitrana.ini. Refuses (Error) when the folder already
+// holds a catalogue. Needs a QGuiApplication for drawing the pages.
+DemoSummary buildDemoCatalogue(const QString &folder, const DemoOptions &options);
+
+} // namespace vitrana
