@@ -201,7 +201,7 @@ ProductPlan planFor(int index)
     const int groupCount = int(kGroups.size());
     plan.groups[0] = index % groupCount;
     if (index % 3 == 1)
-        plan.groups[1] = (index / groupCount + plan.groups[0] + 5) % groupCount;
+        plan.groups[1] = (plan.groups[0] + 1 + (index / groupCount) % (groupCount - 1)) % groupCount;
     plan.sectors[0] = index % kSectorsWithProducts;
     if (index % 2 == 0)
         plan.sectors[1] = (plan.sectors[0] + 3) % kSectorsWithProducts;
@@ -210,9 +210,9 @@ ProductPlan planFor(int index)
     plan.linkedTwice = index % 17 == 4;
     if (index % 23 == 6)
         plan.emptyNameSlot = 1 + (index / 23) % 5;
-    if (index % 29 == 11)
+    if (index % 29 == 3)
         plan.emptyDocumentSlot = 1 + (index / 29 + 1) % 5;
-    plan.onlyFirstPicture = index % 19 == 9;
+    plan.onlyFirstPicture = index % 19 == 5;
     plan.pages = 2 + index % 3;
     return plan;
 }
