@@ -1,0 +1,199 @@
+#include "reports/ReportTableView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "data/Dataset.h"
+#include "platform/ErrorBox.h"
+#include "reports/ReportKind.h"
+#include "reports/ReportModel.h"
+
+namespace vitrana {
+
+namespace {
+constexpr int kIndicatorWidth = 14;
+} // namespace
+
+RowIndicatorHeader::RowIndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+{
+    setSectionsClickable(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+}
+
+int RowIndicatorHeader::markedRow() const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(parentWidget());
+    if (!view || !view->selectionModel())
+        return -1;
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QSize RowIndicatorHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.setWidth(kIndicatorWidth);
+    return size;
+}
+
+void RowIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (logicalIndex != markedRow())
+        return;
+    const int half = qMin(rect.height(), rect.width()) / 4;
+    const QPointF centre = QRectF(rect).center();
+    QPainterPath arrow;
+    arrow.moveTo(centre.x() - half / 2.0, centre.y() - half);
+    arrow.lineTo(centre.x() + half, centre.y());
+    arrow.lineTo(centre.x() - half / 2.0, centre.y() + half);
+    arrow.closeSubpath();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(arrow, palette().color(QPalette::WindowText));
+    painter->restore();
+}
+
+ReportTableView::ReportTableView(const QString &name, ReportModel *model, bool sortable, QWidget *parent)
+    : QTableView(parent), m_model(model), m_sortable(sortable)
+{
+    setObjectName(name);
+    setVerticalHeader(new RowIndicatorHeader(this));
+    setModel(model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Without this the header would start with a sort indicator on the
+    // first column and the rows would not come in dataset order.
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicatorShown(sortable);
+    setSortingEnabled(sortable);
+    if (sortable) {
+        // A sorted list must be the whole dataset in order, not just the
+        // rows fetched so far.
+        connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int section) {
+            if (section >= 0)
+                dataSet()->fetchAll();
+        });
+    }
+
+    // A hidden column reports no width; the file still wants the one it had.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size > 0)
+            m_widths.insert(logical, size);
+    });
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, &ReportTableView::showColumnChooser);
+    connect(dataSet(), &Dataset::currentRowChanged, this, &ReportTableView::followDataSet);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { followView(current); });
+    // The indicator repaints with the focused row.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, verticalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
+    followDataSet(dataSet()->currentRow());
+}
+
+Dataset *ReportTableView::dataSet() const
+{
+    return m_model->dataSet();
+}
+
+void ReportTableView::applyBuiltInLayout(const QList<ColumnSpec> &columns)
+{
+    QHeaderView *header = horizontalHeader();
+    int visual = 0;
+    for (const ColumnSpec &column : columns) {
+        const int logical = m_model->columnOf(column.field);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), visual++);
+        header->setSectionHidden(logical, false);
+        if (column.width > 0)
+            header->resizeSection(logical, column.width);
+    }
+}
+
+int ReportTableView::columnOf(const QString &field) const
+{
+    return m_model->columnOf(field);
+}
+
+int ReportTableView::columnWidthKept(int logical) const
+{
+    const QHeaderView *header = horizontalHeader();
+    if (!header->isSectionHidden(logical))
+        return header->sectionSize(logical);
+    return m_widths.value(logical, header->defaultSectionSize());
+}
+
+void ReportTableView::followDataSet(int row)
+{
+    if (m_following)
+        return;
+    m_following = true;
+    const QModelIndex source = row >= 0 ? dataSet()->index(row, 0) : QModelIndex();
+    QModelIndex target = m_model->mapFromSource(source);
+    if (target.isValid()) {
+        // Keep the focused column where it was.
+        const int column = currentIndex().isValid() ? currentIndex().column()
+                                                    : horizontalHeader()->logicalIndex(0);
+        if (column >= 0)
+            target = m_model->index(target.row(), column);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(target);
+    } else {
+        selectionModel()->clearCurrentIndex();
+    }
+    m_following = false;
+}
+
+void ReportTableView::followView(const QModelIndex &current)
+{
+    if (m_following || !current.isValid())
+        return;
+    m_following = true;
+    dataSet()->setCurrentRow(m_model->mapToSource(current).row());
+    m_following = false;
+}
+
+QMenu *ReportTableView::createColumnChooser(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("columnChooser"));
+    QHeaderView *header = horizontalHeader();
+    int visibleCount = 0;
+    for (int logical = 0; logical < header->count(); ++logical)
+        visibleCount += header->isSectionHidden(logical) ? 0 : 1;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        QAction *action = menu->addAction(m_model->fieldAt(logical));
+        action->setObjectName(m_model->fieldAt(logical));
+        action->setCheckable(true);
+        action->setChecked(!header->isSectionHidden(logical));
+        // A list without a single column would have no header left to
+        // bring the others back from.
+        action->setEnabled(!(action->isChecked() && visibleCount == 1));
+        connect(action, &QAction::toggled, this, [header, logical](bool shown) {
+            header->setSectionHidden(logical, !shown);
+        });
+    }
+    return menu;
+}
+
+void ReportTableView::showColumnChooser(const QPoint &position)
+{
+    ErrorBox::guard(
+        [&] {
+            QMenu *menu = createColumnChooser(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(horizontalHeader()->viewport()->mapToGlobal(position));
+        },
+        this);
+}
+
+} // namespace vitrana

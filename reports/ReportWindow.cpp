@@ -1,0 +1,222 @@
+#include "reports/ReportWindow.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "data/CatalogueWriter.h"
+#include "data/DMU.h"
+#include "platform/DocumentOpener.h"
+#include "platform/Error.h"
+#include "platform/ErrorBox.h"
+#include "platform/ProgramFolder.h"
+#include "reports/DocumentButtonDelegate.h"
+#include "reports/DocumentPath.h"
+#include "reports/GradientBar.h"
+#include "reports/ListLayout.h"
+#include "reports/ReportModel.h"
+#include "reports/ReportTableView.h"
+
+namespace vitrana {
+
+namespace {
+QStringList fieldsOf(const QList<ColumnSpec> &columns)
+{
+    QStringList fields;
+    for (const ColumnSpec &column : columns)
+        fields << column.field;
+    return fields;
+}
+
+TDM *requireDataModule(TDM *dm)
+{
+    if (!dm)
+        throw Error(QStringLiteral("Veritabanı kullanılamıyor: Firebird istemci kitaplığı yüklenemedi"));
+    return dm;
+}
+} // namespace
+
+ReportWindow::ReportWindow(const ReportKind &kind, TDM *dm, QWidget *parent)
+    : QDialog(parent),
+      m_kind(kind),
+      m_dm(requireDataModule(dm)),
+      m_category((dm->*kind.categoryDataSet)()),
+      m_product((dm->*kind.productDataSet)())
+{
+    setObjectName(kind.windowName);
+    setWindowTitle(kind.caption);
+    setModal(true);
+    setSizeGripEnabled(false);
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    // The lists need their columns before the datasets first open, so the
+    // saved layouts have something to apply to.
+    m_category->fieldNames();
+    m_product->fieldNames();
+
+    auto *categoryModel = new ReportModel(m_category, fieldsOf(kind.categoryColumns), this);
+    auto *productModel = new ReportModel(m_product, fieldsOf(kind.productColumns), this);
+    productModel->setLookup(kind.linkField, m_category, kind.keyField, kind.lookupNameField);
+
+    m_categoryView = new ReportTableView(kind.categoryView, categoryModel, kind.sortable);
+    m_productView = new ReportTableView(kind.productView, productModel, kind.sortable);
+    m_categoryView->applyBuiltInLayout(kind.categoryColumns);
+    m_productView->applyBuiltInLayout(kind.productColumns);
+
+    auto *buttons = new DocumentButtonDelegate(dm->ImageList1().value(1), this);
+    for (int column = 0; column < productModel->columnCount(); ++column) {
+        if (documentColumnSlot(productModel->fieldAt(column)) > 0)
+            m_productView->setItemDelegateForColumn(column, buttons);
+    }
+    connect(buttons, &DocumentButtonDelegate::buttonClicked, this, &ReportWindow::documentButtonClicked);
+
+    QPushButton *btKapat0 = makeButton(QStringLiteral("btKapat0"), QStringLiteral("&Kapat"));
+    QPushButton *btSec = makeButton(QStringLiteral("btSec"), QStringLiteral("&Seç"));
+    QPushButton *btKapat1 = makeButton(QStringLiteral("btKapat1"), QStringLiteral("&Kapat"));
+    connect(btKapat0, &QPushButton::clicked, this, &ReportWindow::btKapat0Click);
+    connect(btSec, &QPushButton::clicked, this, &ReportWindow::btSecClick);
+    connect(btKapat1, &QPushButton::clicked, this, &ReportWindow::btKapat1Click);
+    connect(m_categoryView, &QAbstractItemView::doubleClicked, this, &ReportWindow::btSecClick);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    m_pages->addWidget(makePage(QStringLiteral("TabSheet1"), m_categoryView, {btKapat0, btSec}));
+    m_pages->addWidget(makePage(QStringLiteral("TabSheet2"), m_productView, {btKapat1}));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+}
+
+QPushButton *ReportWindow::makeButton(const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    // Enter in a list must not press whichever button a dialog would make
+    // its default.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setMinimumWidth(100);
+    return button;
+}
+
+QWidget *ReportWindow::makePage(const QString &name, ReportTableView *view, const QList<QPushButton *> &buttons)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *bar = new GradientBar(page);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 6, 8, 6);
+    for (QPushButton *button : buttons)
+        barLayout->addWidget(button);
+    barLayout->addStretch();
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view);
+    layout->addWidget(bar);
+    return page;
+}
+
+void ReportWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    ErrorBox::guard([this] { FormShow(); }, this);
+}
+
+void ReportWindow::FormShow()
+{
+    ListLayout::restore(*m_categoryView, ProgramFolder::path() + m_kind.categoryLayoutFile);
+    ListLayout::restore(*m_productView, ProgramFolder::path() + m_kind.productLayoutFile);
+    m_pages->setCurrentIndex(0);
+    m_category->reopen();
+    m_dm->dtsLanguage()->reopen();
+}
+
+void ReportWindow::done(int result)
+{
+    ErrorBox::guard([this] { FormClose(); }, this);
+    QDialog::done(result);
+}
+
+void ReportWindow::FormClose()
+{
+    // A program folder that cannot be written keeps the old layouts; the
+    // window closes all the same.
+    ListLayout::store(*m_categoryView, ProgramFolder::path() + m_kind.categoryLayoutFile);
+    ListLayout::store(*m_productView, ProgramFolder::path() + m_kind.productLayoutFile);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The window closes through its buttons only, as its layouts are
+    // stored on the way.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ReportWindow::btSecClick()
+{
+    ErrorBox::guard(
+        [this] {
+            m_pages->setCurrentIndex(1);
+            m_product->close();
+            const int key = m_category->fieldAsInt(m_kind.keyField);
+            // Every category name must be at hand for the link column.
+            m_category->fetchAll();
+            m_product->setParamInt(m_kind.parameterName, key);
+            m_product->open();
+        },
+        this);
+}
+
+void ReportWindow::btKapat0Click()
+{
+    close();
+}
+
+void ReportWindow::btKapat1Click()
+{
+    ErrorBox::guard([this] { m_pages->setCurrentIndex(0); }, this);
+}
+
+void ReportWindow::documentButtonClicked(const QModelIndex &index)
+{
+    ErrorBox::guard(
+        [&] {
+            const auto *model = m_productView->reportModel();
+            const int slot = documentColumnSlot(model->fieldAt(index.column()));
+            if (slot <= 0)
+                return;
+            m_product->setCurrentRow(model->mapToSource(index).row());
+            openDocument(slot);
+        },
+        this);
+}
+
+void ReportWindow::openDocument(int slot)
+{
+    Dataset *language = m_dm->dtsLanguage();
+    language->setRecNo(slot);
+    const QString document = m_product->fieldAsString(QStringLiteral("PRODUCT_PICTURE_") + languageSuffix(slot));
+    if (document.isEmpty()) {
+        ErrorBox::showMessage(QStringLiteral("Önce PDF dosya ismini seçiniz."), QStringLiteral("PDF Seçiniz"), this);
+        return;
+    }
+    DocumentOpener::openFile(documentPath(language->fieldAsString(QStringLiteral("PICTURE_FOLDER")), document));
+}
+
+} // namespace vitrana

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+
+#include "reports/ReportKind.h"
+
+class QPushButton;
+class QStackedWidget;
+
+namespace vitrana {
+
+class Dataset;
+class DocumentButtonDelegate;
+class ReportModel;
+class ReportTableView;
+class TDM;
+
+// The products-by-category report: page 0 lists the categories, page 1
+// the products linked to the chosen one with every column, and each
+// product name cell opens that language's document. Sectors and groups
+// differ only in their ReportKind. Shown modally and destroyed by whoever
+// opened it; the column layouts live in files beside the program.
+class ReportWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ReportWindow(const ReportKind &kind, TDM *dm, QWidget *parent = nullptr);
+
+    const ReportKind &kind() const { return m_kind; }
+
+    // Opens the document of language column nn of the current product.
+    void openDocument(int slot);
+
+public Q_SLOTS:
+    void btSecClick();
+    void btKapat0Click();
+    void btKapat1Click();
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    QWidget *makePage(const QString &name, ReportTableView *view, const QList<QPushButton *> &buttons);
+    QPushButton *makeButton(const QString &name, const QString &caption);
+    void documentButtonClicked(const QModelIndex &index);
+
+    const ReportKind &m_kind;
+    TDM *m_dm;
+    Dataset *m_category;
+    Dataset *m_product;
+    QStackedWidget *m_pages = nullptr;
+    ReportTableView *m_categoryView = nullptr;
+    ReportTableView *m_productView = nullptr;
+    bool m_shown = false;
+    bool m_closed = false;
+};
+
+// Products by sector.
+class TfrRSector : public ReportWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrRSector(TDM *dm, QWidget *parent = nullptr) : ReportWindow(sectorReport(), dm, parent) {}
+};
+
+// Products by group; its lists keep dataset order.
+class TfrRGroup : public ReportWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrRGroup(TDM *dm, QWidget *parent = nullptr) : ReportWindow(groupReport(), dm, parent) {}
+};
+
+} // namespace vitrana

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace vitrana {
+
+class TDM;
+
+// The main window's staff commands, reached by keyboard shortcut only:
+// the two report windows, closing the database and quitting, and opening
+// the focused sector product's document in the current language. Each
+// runs through the error box, so a failure is shown and nothing more.
+class StaffCommands : public QObject
+{
+    Q_OBJECT
+public:
+    using LanguageSlotSource = std::function<int()>;
+
+    // dm may be null (the client library is missing) and be set later.
+    StaffCommands(TDM *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, QObject *parent = nullptr);
+
+    void setDataModule(TDM *dm) { m_dm = dm; }
+
+public Q_SLOTS:
+    // Opens the products-by-sector report modally.
+    void dxBarButton1Click();
+    // Opens the products-by-group report modally.
+    void dxBarButton2Click();
+    // Commits, disconnects and closes the main window, which ends the program.
+    void k2Click();
+    // Opens the document of dtsRaporSector's current product in language
+    // slot 1 or 2; other slots do nothing.
+    void cxGrid2DBTableView1Column1PropertiesButtonClick();
+
+private:
+    TDM *dataModule() const;
+
+    TDM *m_dm;
+    QPointer<QWidget> m_mainWindow;
+    LanguageSlotSource m_languageSlot;
+};
+
+} // namespace vitrana
