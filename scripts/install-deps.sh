@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing, the demo catalogue
+# and the benchmarks need. Packages already installed are skipped, so a
+# second run does nothing and asks no package server.
+set -euo pipefail
+
+packages=(
+    # compiler and build
+    build-essential cmake pkg-config
+    # Qt 6 Widgets, PrintSupport and Test with the offscreen platform
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Firebird client and the embedded engine (libEngine12.so)
+    firebird-dev libfbclient2 firebird3.0-common firebird3.0-server-core
+    # JPEG decoding
+    libjpeg62-turbo-dev
+    # pdfinfo and pdftoppm read the demo documents
+    poppler-utils
+    # a virtual display for the browser where there is no screen
+    xvfb xauth
+    # the screens' fonts and metric-compatible stand-ins for the Windows ones
+    fonts-dejavu-core fonts-crosextra-carlito fonts-liberation
+    # libFuzzer for the JPEG decoder's fuzz target
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+    if [ "$status" != "install ok installed" ]; then
+        missing+=("$package")
+    fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+    echo "install-deps: all ${#packages[@]} packages are installed"
+    exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

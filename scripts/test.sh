@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The whole check, as CI runs it: a Release build with warnings as errors
+# and its tests, a Debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer and its tests, then a bounded fuzz run of the
+# JPEG decoder. Exits non-zero on the first failure.
+#
+# Usage: scripts/test.sh [fuzz seconds]     (60 by default)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+fuzz_seconds="${1:-60}"
+jobs=2
+started=$SECONDS
+
+step() {
+    echo
+    echo "=== $1 ($((SECONDS - started)) s)"
+}
+
+step "dependencies"
+bash scripts/install-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+
+step "release build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=
+cmake --build build -j"$jobs"
+
+step "release tests"
+(cd build && ctest --output-on-failure --timeout 900)
+
+step "sanitizer build"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=address,undefined
+cmake --build build-asan -j"$jobs"
+
+step "sanitizer tests"
+(
+    cd build-asan
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    ctest --output-on-failure --timeout 1500
+)
+
+step "fuzzing the JPEG decoder for $fuzz_seconds s"
+FUZZ_WORK="$root/build-fuzz-jpeg" bash scripts/fuzz-jpeg.sh "$fuzz_seconds"
+
+step "all checks passed"
