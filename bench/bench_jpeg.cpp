@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -66,17 +67,31 @@ QImage page(QSize size, double scale)
     return image;
 }
 
-double medianMs(const std::function<void()> &work, int runs = kRuns)
+double elapsedMs(const std::function<void()> &work)
 {
-    std::vector<double> times;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+// The medians of two ways of doing the same work. Their runs alternate, so
+// whatever else the machine is doing weighs on both alike.
+std::pair<double, double> medianMs(const std::function<void()> &floor, const std::function<void()> &measured,
+                                   int runs = kRuns)
+{
+    std::vector<double> floorTimes, measuredTimes;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        floorTimes.push_back(elapsedMs(floor));
+        measuredTimes.push_back(elapsedMs(measured));
     }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[std::size_t(runs / 2)];
+    return {median(floorTimes), median(measuredTimes)};
 }
 
 } // namespace
@@ -101,13 +116,18 @@ int main(int argc, char **argv)
         // Warm the file cache and the decoder's tables.
         JpegLoader::loadPair(page150, page300, kBox);
 
-        const double sequential = medianMs([&] {
-            JpegLoader::load(page150, kBox);
-            JpegLoader::load(page300, kBox);
-        });
-        const double pair = medianMs([&] { JpegLoader::loadPair(page150, page300, kBox); });
-        std::printf("jpeg.pair_vs_sequential ratio=%.2f target<0.7 sequential_ms=%.2f pair_ms=%.2f\n",
-                    pair / sequential, sequential, pair);
+        std::vector<double> times150, times300;
+        const auto [sequential, pair] = medianMs(
+            [&] {
+                times150.push_back(elapsedMs([&] { JpegLoader::load(page150, kBox); }));
+                times300.push_back(elapsedMs([&] { JpegLoader::load(page300, kBox); }));
+            },
+            [&] { JpegLoader::loadPair(page150, page300, kBox); });
+        // Two threads cannot beat the longer of the two decodes alone.
+        const double slower = std::max(median(times150), median(times300));
+        std::printf("jpeg.pair_vs_sequential ratio=%.2f target<0.7 best_possible=%.2f sequential_ms=%.2f "
+                    "pair_ms=%.2f\n",
+                    pair / sequential, slower / sequential, sequential, pair);
 
         const struct
         {
@@ -116,14 +136,15 @@ int main(int argc, char **argv)
             double target;
         } pages[] = {{"150dpi", page150, 1.7}, {"300dpi", page300, 2.5}};
         for (const auto &p : pages) {
-            const double full = medianMs([&] {
-                const QImage image = JpegLoader::load(p.path);
-                const QImage shown = image.scaled(JpegLoader::fitSize(image.size(), kBox), Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
-                if (shown.size() != JpegLoader::fitSize(image.size(), kBox))
-                    throw vitrana::Error(QStringLiteral("smooth scale failed"));
-            });
-            const double scaled = medianMs([&] { JpegLoader::load(p.path, kBox); });
+            const auto [full, scaled] = medianMs(
+                [&] {
+                    const QImage image = JpegLoader::load(p.path);
+                    const QImage shown = image.scaled(JpegLoader::fitSize(image.size(), kBox), Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+                    if (shown.size() != JpegLoader::fitSize(image.size(), kBox))
+                        throw vitrana::Error(QStringLiteral("smooth scale failed"));
+                },
+                [&] { JpegLoader::load(p.path, kBox); });
             std::printf("jpeg.scaled_vs_full_%s speedup=%.2f target>=%.1f full_ms=%.2f scaled_ms=%.2f\n", p.name,
                         full / scaled, p.target, full, scaled);
         }
@@ -131,7 +152,10 @@ int main(int argc, char **argv)
         PictureCache cache;
         cache.loadPair(page150, page300, kBox);
         const std::uint64_t decodes = JpegLoader::decodeCount();
-        const double hit = medianMs([&] { cache.loadPair(page150, page300, kBox); }, 101);
+        std::vector<double> hits;
+        for (int i = 0; i < 101; ++i)
+            hits.push_back(elapsedMs([&] { cache.loadPair(page150, page300, kBox); }));
+        const double hit = median(hits);
         std::printf("jpeg.cache_hit_pair time_ms=%.4f target<1 ratio_to_sequential=%.4f decodes=%llu\n", hit,
                     hit / sequential, static_cast<unsigned long long>(JpegLoader::decodeCount() - decodes));
     } catch (const vitrana::Error &error) {
