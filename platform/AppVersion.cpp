@@ -1,9 +1,10 @@
 #include "platform/AppVersion.h"
 
 #include <cstdint>
-#include <cstring>
+#include <cstddef>
 
 #include <QFile>
+#include <QtEndian>
 
 namespace vitrana {
 
@@ -53,10 +54,10 @@ QString GetAppVersion(const QString &fileName)
     while ((at = bytes.indexOf(key, at)) >= 0) {
         if (at + qsizetype(sizeof(VersionRecord)) > bytes.size())
             break;
-        VersionRecord record;
-        std::memcpy(&record, bytes.constData() + at, sizeof record);
-        if (record.signature == kSignature)
-            return formatWords(record.fileVersionMS, record.fileVersionLS);
+        const char *fixed = bytes.constData() + at + offsetof(VersionRecord, signature);
+        if (qFromUnaligned<std::uint32_t>(fixed) == kSignature)
+            return formatWords(qFromUnaligned<std::uint32_t>(bytes.constData() + at + offsetof(VersionRecord, fileVersionMS)),
+                               qFromUnaligned<std::uint32_t>(bytes.constData() + at + offsetof(VersionRecord, fileVersionLS)));
         at += key.size();
     }
     return QString();

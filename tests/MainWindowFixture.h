@@ -1,0 +1,127 @@
+#pragma once
+
+// A catalogue with three languages, two groups, two sectors and three
+// products, and helpers that drive the main window by object name.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "app/DataAwareList.h"
+#include "app/Main.h"
+#include "data/DMU.h"
+#include "platform/ErrorBox.h"
+#include "resources/Resources.h"
+#include "TestSupport.h"
+
+namespace vitrana::test {
+
+struct Catalogue
+{
+    int kitchen = 0;   // group: tap, sink, sink again
+    int empty = 0;     // group without products
+    int hotels = 0;    // sector: lamp, tap
+    int offices = 0;   // sector: sink
+    int tap = 0;
+    int sink = 0;
+    int lamp = 0;
+};
+
+// Records the boxes the program would show.
+struct Boxes
+{
+    struct Shown
+    {
+        ErrorBox::Kind kind;
+        QString caption;
+        QString text;
+    };
+    QList<Shown> shown;
+
+    Boxes()
+    {
+        ErrorBox::setPresenter([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+            shown.append({kind, caption, text});
+        });
+    }
+    ~Boxes() { ErrorBox::setPresenter(nullptr); }
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (const Shown &box : shown)
+            if (box.kind == ErrorBox::Kind::Error)
+                texts << box.text;
+        return texts;
+    }
+};
+
+inline Catalogue fillCatalogue(Sandbox &sandbox, const QStringList &codes = {QStringLiteral("TR"), QStringLiteral("EN"),
+                                                                             QStringLiteral("FR")})
+{
+    Catalogue ids;
+    sandbox.createCatalogue();
+    auto writer = sandbox.writer();
+    for (const QString &code : codes) {
+        writer->addLanguage(languageRow(QStringLiteral("Language ") + code, code));
+        sandbox.makeFolder(QStringLiteral("Pictures/") + code);
+    }
+    ids.kitchen = writer->addGroup(QStringLiteral("KIT"), namesIn(QStringLiteral("Kitchen")));
+    ids.empty = writer->addGroup(QStringLiteral("EMP"), namesIn(QStringLiteral("Empty")));
+    ids.hotels = writer->addSector(QStringLiteral("HOT"), namesIn(QStringLiteral("Hotels")));
+    ids.offices = writer->addSector(QStringLiteral("OFF"), namesIn(QStringLiteral("Offices")));
+    const QStringList tapDocuments(5, QStringLiteral("TAP-1.pdf"));
+    ids.tap = writer->addProduct({QStringLiteral("TAP"), 0, 0, namesIn(QStringLiteral("Tap")), tapDocuments});
+    writer->linkToGroup(ids.kitchen);
+    writer->linkToSector(ids.hotels);
+    ids.sink = writer->addProduct({QStringLiteral("SINK"), 0, 0, namesIn(QStringLiteral("Sink")),
+                                   QStringList(5, QStringLiteral("SINK.pdf"))});
+    writer->linkToGroup(ids.kitchen);
+    writer->linkToGroup(ids.kitchen);
+    writer->linkToSector(ids.offices);
+    ids.lamp = writer->addProduct({QStringLiteral("LAMP"), 0, 0, namesIn(QStringLiteral("Lamp")),
+                                   QStringList(5, QStringLiteral("LAMP.pdf"))});
+    writer->linkToSector(ids.hotels);
+    writer->commit();
+    return ids;
+}
+
+template<typename T = QWidget>
+T *child(QWidget *window, const QString &name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        qWarning("no control named %s", qPrintable(name));
+    return found;
+}
+
+inline void click(QWidget *window, const QString &name)
+{
+    auto *button = child<QAbstractButton>(window, name);
+    QVERIFY2(button, qPrintable(name));
+    QVERIFY2(button->isVisible(), qPrintable(name + QStringLiteral(" is not visible")));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline int currentPage(TfrMain &window)
+{
+    return window.pageControl()->currentIndex();
+}
+
+inline QStringList visibleRows(DataAwareList *list)
+{
+    QStringList rows;
+    const int column = list->dataSet()->fieldIndex(list->fieldName());
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        rows << list->model()->index(row, column).data().toString();
+    return rows;
+}
+
+inline QString focusedRow(DataAwareList *list)
+{
+    return list->currentIndex().data().toString();
+}
+
+} // namespace vitrana::test

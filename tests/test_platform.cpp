@@ -1,0 +1,158 @@
+// The thin platform layer: the error box's text, the version record, the
+// settings file and the program folder.
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/AppVersion.h"
+#include "platform/Error.h"
+#include "platform/ErrorBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+using namespace vitrana;
+
+namespace {
+QByteArray versionRecord(quint32 ms, quint32 ls)
+{
+    QByteArray record("VS_VERSION_INFO", 16);
+    const quint32 words[] = {0xFEEF04BDu, 0x00010000u, ms, ls};
+    record.append(reinterpret_cast<const char *>(words), sizeof words);
+    return record;
+}
+} // namespace
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void errorText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter gets a dot") << "File not found" << "File not found.";
+        QTest::newRow("dot kept") << "Done." << "Done.";
+        QTest::newRow("digit gets a dot") << "JPEG error #42" << "JPEG error #42.";
+        QTest::newRow("closing bracket sorts before the dot") << "No such file (x)" << "No such file (x)";
+        QTest::newRow("comma sorts before the dot") << "a," << "a,";
+        QTest::newRow("slash sorts after the dot") << "folder /" << "folder /.";
+        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("letter with accent") << "Dosya bulunamadı" << "Dosya bulunamadı.";
+    }
+
+    void errorText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBox::errorText(message), shown);
+    }
+
+    void guardTurnsErrorsIntoOneBox()
+    {
+        QStringList texts;
+        ErrorBox::setPresenter([&](ErrorBox::Kind, const QString &, const QString &text) { texts << text; });
+        bool after = false;
+        QVERIFY(!ErrorBox::guard([&] {
+            throw Error(QStringLiteral("Broken"));
+            after = true;
+        }));
+        QVERIFY(ErrorBox::guard([] {}));
+        ErrorBox::setPresenter(nullptr);
+        QCOMPARE(texts, QStringList{QStringLiteral("Broken.")});
+        QVERIFY(!after);
+    }
+
+    void versionIsReadFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("1.2.3.4") << QByteArray(100, 'x') + versionRecord(0x00010002, 0x00030004) + QByteArray(9, 'y')
+                                 << "1.2.3.4";
+        QTest::newRow("2013.0.0.0") << versionRecord(2013u << 16, 0) << "2013.0.0.0";
+        QTest::newRow("key without signature, then the record")
+            << QByteArray("VS_VERSION_INFO", 16) + QByteArray(16, '\0') + versionRecord(0x00050006, 0x00070008)
+            << "5.6.7.8";
+        QTest::newRow("no record") << QByteArray(500, 'z') << "";
+    }
+
+    void versionIsReadFromTheFile()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, version);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("module")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        QCOMPARE(GetAppVersion(file.fileName()), version);
+    }
+
+    void ownExecutableCarriesTheBuildVersion()
+    {
+        QCOMPARE(GetAppVersion(QCoreApplication::applicationFilePath()), builtVersion());
+        QCOMPARE(builtVersion().count(QLatin1Char('.')), 3);
+    }
+
+    void settingsDefaultsAndOverrides()
+    {
+        QTemporaryDir dir;
+        ProgramFolder::setPath(dir.path());
+        qunsetenv("ISC_USER");
+        qunsetenv("ISC_PASSWORD");
+        const Settings defaults = Settings::load(dir.filePath(QStringLiteral("absent.ini")));
+        QCOMPARE(defaults.userName(), QStringLiteral("SYSDBA"));
+        QCOMPARE(defaults.databaseName(), dir.path() + QStringLiteral("/VITRANA.GDB"));
+
+        const QString ini = dir.filePath(QStringLiteral("vitrana.ini"));
+        {
+            QSettings file(ini, QSettings::IniFormat);
+            file.setValue(QStringLiteral("Database/Name"), QStringLiteral("catalogue-host:/srv/VITRANA.GDB"));
+            file.setValue(QStringLiteral("Database/UserName"), QStringLiteral("KIOSK"));
+        }
+        Settings server = Settings::load(ini);
+        QCOMPARE(server.databaseName(), QStringLiteral("catalogue-host:/srv/VITRANA.GDB"));
+        QCOMPARE(server.userName(), QStringLiteral("KIOSK"));
+        qputenv("ISC_USER", "OTHER");
+        qputenv("ISC_PASSWORD", "from-environment");
+        server = Settings::load(ini);
+        QCOMPARE(server.userName(), QStringLiteral("OTHER"));
+        QCOMPARE(server.password(), QStringLiteral("from-environment"));
+        qunsetenv("ISC_USER");
+        qunsetenv("ISC_PASSWORD");
+        ProgramFolder::setPath(QString());
+    }
+
+    void passwordReadableByOthersIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("vitrana.ini"));
+        {
+            QSettings file(ini, QSettings::IniFormat);
+            file.setValue(QStringLiteral("Database/Password"), QStringLiteral("s3cret"));
+        }
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        try {
+            Settings::load(ini);
+            QFAIL("a password readable by others was accepted");
+        } catch (const Error &error) {
+            QVERIFY(error.message().contains(QStringLiteral("chmod 600")));
+            QVERIFY(!error.message().contains(QStringLiteral("s3cret")));
+        }
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(Settings::load(ini).password(), QStringLiteral("s3cret"));
+    }
+
+    void storedBackslashesAreSeparators()
+    {
+        QTemporaryDir dir;
+        ProgramFolder::setPath(dir.path());
+        QCOMPARE(ProgramFolder::filePath(QStringLiteral("Pictures\\EN")), dir.path() + QStringLiteral("/Pictures/EN"));
+        ProgramFolder::setPath(QString());
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "test_platform.moc"

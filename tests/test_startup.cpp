@@ -1,0 +1,194 @@
+// Start-up of the main window on a real catalogue: which language buttons
+// exist, their captions, the caption with the version, and what a visitor
+// sees when the catalogue or the client library is missing.
+
+#include <QDir>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include "data/FbClient.h"
+#include "platform/AppVersion.h"
+#include "platform/DocumentOpener.h"
+#include "MainWindowFixture.h"
+
+using namespace vitrana;
+using namespace vitrana::test;
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+    const QStringList kHomeButtons = {QStringLiteral("btMTurkce"), QStringLiteral("btMIngilizce"),
+                                      QStringLiteral("btMFransizca"), QStringLiteral("btMIspanyolca"),
+                                      QStringLiteral("btMAlmanca")};
+
+    QStringList visibleLanguageButtons(TfrMain &window)
+    {
+        QStringList visible;
+        for (const QString &name : kHomeButtons)
+            if (child<QAbstractButton>(&window, name)->isVisible())
+                visible << name + QLatin1Char('=') + child<QAbstractButton>(&window, name)->text();
+        return visible;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
+        initResources();
+    }
+
+    void cleanup()
+    {
+        FbClient::setLibraryName(QString::fromLatin1(FbClient::kDefaultLibrary));
+        DocumentOpener::setHandler(nullptr);
+    }
+
+    void languageButtons_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("missingFolders");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no language rows") << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("three rows") << QStringList{"TR", "EN", "FR"} << QStringList{}
+                                    << QStringList{"btMTurkce=Language TR", "btMIngilizce=Language EN",
+                                                   "btMFransizca=Language FR"};
+        QTest::newRow("seven rows offer five")
+            << QStringList{"TR", "EN", "FR", "ES", "DE", "IT", "NL"} << QStringList{}
+            << QStringList{"btMTurkce=Language TR", "btMIngilizce=Language EN", "btMFransizca=Language FR",
+                           "btMIspanyolca=Language ES", "btMAlmanca=Language DE"};
+        QTest::newRow("row 2 without its folder")
+            << QStringList{"TR", "EN", "FR"} << QStringList{"EN"}
+            << QStringList{"btMTurkce=Language TR", "btMFransizca=Language FR"};
+    }
+
+    void languageButtons()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, missingFolders);
+        QFETCH(QStringList, expected);
+        Sandbox sandbox;
+        fillCatalogue(sandbox, codes);
+        for (const QString &code : missingFolders)
+            QVERIFY(QDir(sandbox.path(QStringLiteral("Pictures/") + code)).removeRecursively());
+        Boxes boxes;
+        TfrMain window;
+        window.show();
+        QCOMPARE(boxes.errors(), QStringList());
+        QCOMPARE(currentPage(window), int(TfrMain::HomePageIndex));
+        QCOMPARE(visibleLanguageButtons(window), expected);
+        QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
+
+        // The switch buttons of pages 1 to 4 follow the home page's.
+        for (int sheet = 2; sheet <= 5; ++sheet) {
+            for (const QString &entry : expected) {
+                const QString slotName = entry.section(QLatin1Char('='), 0, 0).mid(3);
+                auto *button = child<QAbstractButton>(&window, QStringLiteral("btTS%1_%2").arg(sheet).arg(slotName));
+                QVERIFY(button);
+                QCOMPARE(button->text(), entry.section(QLatin1Char('='), 1));
+                QVERIFY(!button->isHidden());
+            }
+        }
+        if (!missingFolders.isEmpty())
+            QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btTS3_Ingilizce"))->isHidden());
+    }
+
+    void foldersAreFoundFromAnotherDirectory()
+    {
+        Sandbox sandbox;
+        fillCatalogue(sandbox);
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QDir::tempPath());
+        Boxes boxes;
+        TfrMain window;
+        window.show();
+        QDir::setCurrent(previous);
+        QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible());
+        QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMFransizca"))->isVisible());
+    }
+
+    void captionCarriesTheVersion()
+    {
+        Sandbox sandbox;
+        fillCatalogue(sandbox);
+        Boxes boxes;
+        TfrMain window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Korvel Vitrana Programı ") + builtVersion());
+        QCOMPARE(window.size(), QSize(1053, 700));
+    }
+
+    void missingDatabase()
+    {
+        Sandbox sandbox;
+        Boxes boxes;
+        TfrMain window;
+        window.show();
+        QCOMPARE(boxes.errors().size(), 1);
+        QVERIFY2(boxes.errors().first().contains(QStringLiteral("VITRANA.GDB")), qPrintable(boxes.errors().first()));
+        QCOMPARE(boxes.shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
+        QCOMPARE(currentPage(window), int(TfrMain::HomePageIndex));
+        QCOMPARE(visibleLanguageButtons(window), QStringList());
+        click(&window, QStringLiteral("btExit"));
+        QVERIFY(!window.isVisible());
+    }
+
+    void missingClientLibrary()
+    {
+        Sandbox sandbox;
+        fillCatalogue(sandbox);
+        FbClient::setLibraryName(QStringLiteral("libfbclient-absent.so.2"));
+        Boxes boxes;
+        TfrMain window;
+        window.show();
+        QCOMPARE(boxes.errors(),
+                 QStringList{QStringLiteral("Firebird client library libfbclient-absent.so.2 not found in the path. "
+                                            "Please install Firebird to use this functionality.")});
+        QVERIFY(!window.dm());
+        // Nothing was loaded: the stack still shows its last page.
+        QCOMPARE(currentPage(window), int(TfrMain::ProductPageIndex));
+        // Later actions that need the catalogue fail with a message.
+        QVERIFY(!ErrorBox::guard([&] { window.btMainPressClick(1); }));
+        QVERIFY(!ErrorBox::guard([&] { window.btUrunGruplariClick(); }));
+        QCOMPARE(boxes.errors().size(), 3);
+        QVERIFY(boxes.errors().last().startsWith(QStringLiteral("Katalog veritabanı kullanılamıyor")));
+        click(&window, QStringLiteral("btTS5AnaSayfa"));
+        QCOMPARE(currentPage(window), int(TfrMain::HomePageIndex));
+    }
+
+    void linkLabelOpensTheWebAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("bare") << "  www.korvel.com.tr  " << "http://www.korvel.com.tr";
+        QTest::newRow("with scheme") << "http://example.org/x" << "http://example.org/x";
+        QTest::newRow("https kept") << "https://example.org" << "https://example.org";
+        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("another scheme stays a web address") << "file:///etc/passwd" << "http://file:///etc/passwd";
+    }
+
+    void linkLabelOpensTheWebAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, opened);
+        Sandbox sandbox;
+        fillCatalogue(sandbox);
+        QSettings ini(sandbox.path(QStringLiteral("vitrana.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Link/WebAddress"), address);
+        ini.sync();
+        QList<QUrl> urls;
+        DocumentOpener::setHandler([&](const QUrl &url) { urls << url; });
+        Boxes boxes;
+        TfrMain window;
+        window.show();
+        auto *link = child<QLabel>(&window, QStringLiteral("cxHyperLinkEdit2"));
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));
+        link->setFocus();
+        QTest::keyClick(link, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(link, Qt::Key_Return);
+        const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened), QUrl(opened)};
+        QCOMPARE(urls, expected);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
