@@ -80,7 +80,8 @@ void DataAwareList::showField()
     Dataset *dts = dataSet();
     if (!dts)
         return;
-    const int shown = dts->columnCount() > 0 && !m_fieldName.isEmpty() ? dts->fieldIndex(m_fieldName) : -1;
+    // A field the dataset does not have shows nothing, as an unbound column.
+    const int shown = dts->findField(m_fieldName);
     for (int column = 0; column < dts->columnCount(); ++column)
         setColumnHidden(column, column != shown);
     if (shown >= 0)
@@ -99,7 +100,7 @@ void DataAwareList::followDataSet(int row)
     if (m_syncing || !model())
         return;
     m_syncing = true;
-    const int column = m_fieldName.isEmpty() ? 0 : qMax(0, dataSet()->fieldIndex(m_fieldName));
+    const int column = qMax(0, dataSet()->findField(m_fieldName));
     if (row < 0)
         selectionModel()->clear();
     else

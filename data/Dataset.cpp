@@ -110,6 +110,11 @@ int Dataset::fieldIndex(const QString &name)
     return *found;
 }
 
+int Dataset::findField(const QString &name) const
+{
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
 void Dataset::setParamInt(const QString &name, int value)
 {
     m_parameters.insert(name, value);

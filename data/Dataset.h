@@ -47,6 +47,8 @@ public:
     // the join datasets' second PRODUCT_ID does.
     QStringList fieldNames();
     int fieldIndex(const QString &name);
+    // The column of a field among those known so far, or -1; never fails.
+    int findField(const QString &name) const;
 
     // Current row: -1 when there is none.
     int currentRow() const { return m_current; }

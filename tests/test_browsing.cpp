@@ -1,0 +1,273 @@
+// A visitor's walk through the pages on a real catalogue: languages,
+// groups and sectors, the two lists with mouse and keys, back and home,
+// and switching the language on every page.
+
+#include <QSignalSpy>
+
+#include "MainWindowFixture.h"
+
+using namespace vitrana;
+using namespace vitrana::test;
+
+class BrowsingTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    Catalogue m_ids;
+    std::unique_ptr<Boxes> m_boxes;
+    std::unique_ptr<TfrMain> m_window;
+
+    TfrMain &window() { return *m_window; }
+    DataAwareList *categoryList() { return child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")); }
+    DataAwareList *productList() { return child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4")); }
+    QString text(const QString &name) { return child<QAbstractButton>(m_window.get(), name)->text(); }
+
+    // Picks a row of a list the way a visitor does: a click on its cell.
+    void clickRow(DataAwareList *list, int row)
+    {
+        const int column = list->dataSet()->fieldIndex(list->fieldName());
+        const QRect cell = list->visualRect(list->model()->index(row, column));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    void chooseRow(DataAwareList *list, const QString &shown)
+    {
+        const QStringList rows = visibleRows(list);
+        const int row = int(rows.indexOf(shown));
+        QVERIFY2(row >= 0, qPrintable(shown + QStringLiteral(" is not in ") + rows.join(QLatin1Char(','))));
+        clickRow(list, row);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
+        initResources();
+    }
+
+    void init()
+    {
+        m_sandbox = std::make_unique<Sandbox>();
+        m_ids = fillCatalogue(*m_sandbox);
+        m_boxes = std::make_unique<Boxes>();
+        m_window = std::make_unique<TfrMain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_boxes->errors(), QStringList());
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_boxes.reset();
+        m_sandbox.reset();
+    }
+
+    void fullVisitByGroup()
+    {
+        click(&window(), QStringLiteral("btMIngilizce"));
+        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+        QCOMPARE(window().languageSlot(), 2);
+        QCOMPARE(text(QStringLiteral("btUrunGruplari")), QStringLiteral("Groups EN"));
+        QCOMPARE(text(QStringLiteral("btSektorler")), QStringLiteral("Sectors EN"));
+        QCOMPARE(text(QStringLiteral("btTS2AnaSayfa")), QStringLiteral("Home EN"));
+        QCOMPARE(text(QStringLiteral("btTS5Geri")), QStringLiteral("Back EN"));
+        QCOMPARE(text(QStringLiteral("lbTS4Header")), QStringLiteral("Products EN"));
+
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        QCOMPARE(window().browseKind(), QStringLiteral("G"));
+        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QCOMPARE(text(QStringLiteral("lbTS3Header")), QStringLiteral("Groups EN"));
+        QCOMPARE(visibleRows(categoryList()), (QStringList{"Kitchen 02", "Empty 02"}));
+        QCOMPARE(focusedRow(categoryList()), QStringLiteral("Kitchen 02"));
+        QVERIFY(categoryList()->hasFocus());
+
+        chooseRow(categoryList(), QStringLiteral("Kitchen 02"));
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QStringList products = visibleRows(productList());
+        std::sort(products.begin(), products.end());
+        // The sink is linked to the kitchen twice and is listed twice.
+        QCOMPARE(products, (QStringList{"Sink 02", "Sink 02", "Tap 02"}));
+        QVERIFY(productList()->hasFocus());
+        QCOMPARE(productList()->dataSet(), window().dm()->dtsRaporGroups());
+    }
+
+    void emptyGroup()
+    {
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        chooseRow(categoryList(), QStringLiteral("Empty 01"));
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(productList()->model()->rowCount(), 0);
+        // No cell to click: nothing happens.
+        QTest::mouseClick(productList()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        // Enter still goes on, to a product page without a product.
+        QTest::keyClick(productList(), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), QString());
+    }
+
+    void keysAndBackButtonsKeepThePlace()
+    {
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btSektorler"));
+        QCOMPARE(visibleRows(categoryList()), (QStringList{"Hotels 01", "Offices 01"}));
+        QTest::keyClick(categoryList(), Qt::Key_Down);
+        QCOMPARE(window().dm()->dtsSectors()->fieldAsInt(QStringLiteral("SECTOR_ID")), m_ids.offices);
+        QTest::keyClick(categoryList(), Qt::Key_Up);
+        QTest::keyClick(categoryList(), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QStringList products = visibleRows(productList());
+        std::sort(products.begin(), products.end());
+        QCOMPARE(products, (QStringList{"Lamp 01", "Tap 01"}));
+
+        // Escape on the product list: back to the categories, focus kept.
+        QTest::keyClick(productList(), Qt::Key_Down);
+        const QString focusedProduct = focusedRow(productList());
+        QTest::keyClick(productList(), Qt::Key_Escape);
+        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QVERIFY(categoryList()->hasFocus());
+        QCOMPARE(focusedRow(categoryList()), QStringLiteral("Hotels 01"));
+        QTest::keyClick(categoryList(), Qt::Key_Escape);
+        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+
+        // Going back closed nothing: the rows are where they were.
+        QVERIFY(window().dm()->dtsRaporSector()->isOpen());
+        click(&window(), QStringLiteral("btTS2Geri"));
+        QCOMPARE(currentPage(window()), int(TfrMain::HomePageIndex));
+        QCOMPARE(window().browseKind(), QStringLiteral("S"));
+        QCOMPARE(window().languageSlot(), 1);
+
+        // Back from the product page focuses the product list on its row.
+        window().showPage(TfrMain::ProductListPageIndex);
+        QCOMPARE(focusedRow(productList()), focusedProduct);
+        QTest::keyClick(productList(), Qt::Key_Enter);
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), focusedProduct);
+        click(&window(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QVERIFY(productList()->hasFocus());
+        QCOMPARE(focusedRow(productList()), focusedProduct);
+        click(&window(), QStringLiteral("btTS4Geri"));
+        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QVERIFY(categoryList()->hasFocus());
+        click(&window(), QStringLiteral("btTS3Geri"));
+        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+        click(&window(), QStringLiteral("btTS2AnaSayfa"));
+        QCOMPARE(currentPage(window()), int(TfrMain::HomePageIndex));
+    }
+
+    void anotherLanguageAndSectorsRebindBothLists()
+    {
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        click(&window(), QStringLiteral("btTS3AnaSayfa"));
+        click(&window(), QStringLiteral("btMFransizca"));
+        click(&window(), QStringLiteral("btSektorler"));
+        QCOMPARE(categoryList()->dataSet(), window().dm()->dtsSectors());
+        QCOMPARE(productList()->dataSet(), window().dm()->dtsRaporSector());
+        QCOMPARE(categoryList()->fieldName(), QStringLiteral("SECTOR_NAME_03"));
+        chooseRow(categoryList(), QStringLiteral("Offices 03"));
+        QCOMPARE(visibleRows(productList()), QStringList{QStringLiteral("Sink 03")});
+    }
+
+    void switchingLanguageRenamesRowsInPlace()
+    {
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        chooseRow(categoryList(), QStringLiteral("Kitchen 01"));
+        QTest::keyClick(productList(), Qt::Key_Down);
+        const int focused = productList()->currentIndex().row();
+        const int product = window().dm()->dtsRaporGroups()->fieldAsInt(QStringLiteral("PRODUCT_ID"));
+        QSignalSpy reopened(window().dm()->dtsRaporGroups(), &Dataset::opened);
+
+        click(&window(), QStringLiteral("btTS4_Ingilizce"));
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(window().languageSlot(), 2);
+        QCOMPARE(productList()->currentIndex().row(), focused);
+        QCOMPARE(window().dm()->dtsRaporGroups()->fieldAsInt(QStringLiteral("PRODUCT_ID")), product);
+        for (const QString &row : visibleRows(productList()))
+            QVERIFY2(row.endsWith(QStringLiteral(" 02")), qPrintable(row));
+        QCOMPARE(text(QStringLiteral("lbTS4Header")), QStringLiteral("Products EN"));
+        QCOMPARE(text(QStringLiteral("lbTS3Header")), QStringLiteral("Groups EN"));
+        QCOMPARE(categoryList()->fieldName(), QStringLiteral("GROUP_NAME_02"));
+        QCOMPARE(reopened.count(), 0);
+        QVERIFY(productList()->hasFocus());
+    }
+
+    void everySwitchSlotWorksAlike_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("slot 1") << 1 << "btTS3_Turkce";
+        QTest::newRow("slot 2") << 2 << "btTS3_Ingilizce";
+        QTest::newRow("slot 3") << 3 << "btTS3_Fransizca";
+        QTest::newRow("slot 4") << 4 << "btTS3_Ispanyolca";
+    }
+
+    void everySwitchSlotWorksAlike()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, button);
+        // A fourth language for slot 4.
+        m_window.reset();
+        m_sandbox.reset();
+        m_sandbox = std::make_unique<Sandbox>();
+        fillCatalogue(*m_sandbox, {QStringLiteral("TR"), QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("ES")});
+        m_window = std::make_unique<TfrMain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        click(&window(), QStringLiteral("btMIspanyolca"));
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        const QString suffix = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+        click(&window(), button);
+        QCOMPARE(window().languageSlot(), slot);
+        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QCOMPARE(categoryList()->fieldName(), QStringLiteral("GROUP_NAME_") + suffix);
+        QCOMPARE(visibleRows(categoryList()).first(), QStringLiteral("Kitchen ") + suffix);
+        QCOMPARE(window().dm()->dtsLanguage()->recNo(), slot);
+        QVERIFY(categoryList()->hasFocus());
+    }
+
+    void homeButtonsReopenTheLanguagesSwitchButtonsDoNot()
+    {
+        QSignalSpy opened(window().dm()->dtsLanguage(), &Dataset::opened);
+        click(&window(), QStringLiteral("btMFransizca"));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(window().dm()->dtsLanguage()->recNo(), 3);
+        click(&window(), QStringLiteral("btTS2_Turkce"));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(window().dm()->dtsLanguage()->recNo(), 1);
+        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+        QCOMPARE(text(QStringLiteral("btUrunGruplari")), QStringLiteral("Groups TR"));
+    }
+
+    void databaseErrorLeavesThePageShown()
+    {
+        click(&window(), QStringLiteral("btMTurkce"));
+        window().dm()->dbData()->disconnect();
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        QCOMPARE(m_boxes->errors().size(), 1);
+        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+    }
+
+    void windowResizeKeepsRightDistances()
+    {
+        click(&window(), QStringLiteral("btMTurkce"));
+        auto *home = child<QWidget>(&window(), QStringLiteral("btTS2AnaSayfa"));
+        auto *slot1 = child<QWidget>(&window(), QStringLiteral("btTS2_Turkce"));
+        auto *groups = child<QWidget>(&window(), QStringLiteral("btUrunGruplari"));
+        QCOMPARE(home->pos(), QPoint(790, 80));
+        QCOMPARE(slot1->pos(), QPoint(835, 580));
+        window().resize(1253, 700);
+        QTRY_COMPARE(home->pos(), QPoint(990, 80));
+        QCOMPARE(slot1->pos(), QPoint(1035, 580));
+        QCOMPARE(groups->pos(), QPoint(180, 290));
+    }
+};
+
+QTEST_MAIN(BrowsingTest)
+#include "test_browsing.moc"
