@@ -1,0 +1,337 @@
+#include "preview/View.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/DMU.h"
+#include "platform/Error.h"
+#include "platform/ErrorBox.h"
+#include "platform/JpegLoader.h"
+#include "preview/PageFit.h"
+
+namespace vitrana {
+
+namespace {
+TfrView::DialogRunner &dialogRunner()
+{
+    static TfrView::DialogRunner instance;
+    return instance;
+}
+
+// The hourglass over the whole program while the printer is fed; it goes
+// back on every way out, errors included.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// One print job. Unless finish() ends it, the job is aborted when the guard
+// goes, so an error half-way never sends half a page and the printer is
+// ready for the next attempt.
+class PrintJob
+{
+public:
+    explicit PrintJob(QPrinter &printer) : m_printer(printer)
+    {
+        if (!m_painter.begin(&m_printer))
+            throw Error(printerName().isEmpty() ? QStringLiteral("Cannot start printing: no printer is selected")
+                                                : QStringLiteral("Cannot start printing on \"%1\"").arg(printerName()));
+    }
+    ~PrintJob()
+    {
+        if (m_painter.isActive()) {
+            m_printer.abort();
+            m_painter.end();
+        }
+    }
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
+
+    QPainter &painter() { return m_painter; }
+
+    void finish()
+    {
+        const bool ended = m_painter.end();
+        if (!ended || m_printer.printerState() == QPrinter::Error)
+            throw Error(QStringLiteral("Printing on \"%1\" failed").arg(printerName()));
+    }
+
+private:
+    QString printerName() const
+    {
+        if (!m_printer.outputFileName().isEmpty())
+            return QDir::toNativeSeparators(m_printer.outputFileName());
+        return m_printer.printerName();
+    }
+
+    QPrinter &m_printer;
+    QPainter m_painter;
+};
+
+QToolButton *makeButton(const QString &name, const QIcon &icon, int left, QWidget *bar)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Flat until the mouse is over it, and never takes the keyboard focus
+    // away from the window.
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(left, 10, 100, 25);
+    return button;
+}
+
+QIcon iconAt(const QList<QIcon> &icons, int index)
+{
+    return index < icons.size() ? icons.at(index) : QIcon();
+}
+} // namespace
+
+PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PreviewPicture::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+QRect PreviewPicture::pictureRect() const
+{
+    const QSize size = JpegLoader::fitSize(m_picture.size(), this->size());
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void PreviewPicture::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(pictureRect(), m_picture);
+}
+
+void TfrView::setDialogRunner(DialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+int TfrView::runDialog(QDialog &dialog)
+{
+    if (dialogRunner())
+        return dialogRunner()(dialog);
+    return dialog.exec();
+}
+
+void TfrView::showPreview(TDM *dm, const QString &path, QWidget *parent)
+{
+    std::unique_ptr<TfrView> view(new TfrView(dm, parent));
+    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize();
+    // Maximised, the picture gets the screen less the button bar.
+    view->loadPicture(path, available - QSize(0, kTopBarHeight));
+    view->setSourcePath(path);
+
+    QPointer<TfrView> alive(view.get());
+    view->exec();
+    // Should the owner go while the preview is open, it takes the preview
+    // with it.
+    if (!alive)
+        (void)view.release();
+}
+
+TfrView::TfrView(TDM *dm, QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint),
+      m_printer(QPrinter::HighResolution),
+      m_pageSetupPrinter(QPrinter::HighResolution)
+{
+    setObjectName(QStringLiteral("frView"));
+    setWindowTitle(QStringLiteral("Preview"));
+    setModal(true);
+    setWindowState(Qt::WindowMaximized);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnTop"));
+    bar->setFixedHeight(kTopBarHeight);
+    const QList<QIcon> icons = dm ? dm->ImageList1() : QList<QIcon>();
+    m_btYazdir = makeButton(QStringLiteral("btYazdir"), iconAt(icons, 2), 35, bar);
+    m_btKayit = makeButton(QStringLiteral("btKayit"), iconAt(icons, 0), 150, bar);
+    m_RzBitBtn1 = makeButton(QStringLiteral("RzBitBtn1"), iconAt(icons, 0), 275, bar);
+    m_RzBitBtn1->setVisible(false);
+
+    m_Image1 = new PreviewPicture(this);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_Image1, 1);
+
+    // Read once: the preview keeps the language it was opened in.
+    if (dm) {
+        Dataset *language = dm->dtsLanguage();
+        m_btYazdir->setText(language->fieldAsString(QStringLiteral("LAN_PRINT")));
+        m_btKayit->setText(language->fieldAsString(QStringLiteral("LAN_SAVE")));
+    }
+
+    QPageLayout pageSetup(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(25, 25, 25, 25),
+                          QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
+    m_pageSetupPrinter.setPageLayout(pageSetup);
+
+    connect(m_btYazdir, &QToolButton::clicked, this, &TfrView::btYazdirClick);
+    connect(m_btKayit, &QToolButton::clicked, this, &TfrView::btKayitClick);
+    connect(m_RzBitBtn1, &QToolButton::clicked, this, &TfrView::RzBitBtn1Click);
+}
+
+TfrView::~TfrView() = default;
+
+void TfrView::loadPicture(const QString &path, const QSize &screenArea)
+{
+    const QImage shown = JpegLoader::load(path, screenArea);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    m_sourceBytes = std::move(bytes);
+    m_Image1->setPicture(shown);
+}
+
+void TfrView::btYazdirClick()
+{
+    ErrorBox::guard([this] { printShownPicture(); }, this);
+}
+
+void TfrView::btKayitClick()
+{
+    ErrorBox::guard([this] { savePicture(); }, this);
+}
+
+void TfrView::RzBitBtn1Click()
+{
+    ErrorBox::guard([this] { setUpPage(); }, this);
+}
+
+void TfrView::printShownPicture()
+{
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    // The screen copy is too coarse for paper: decode again for the page.
+    const QSize page = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size();
+    const QImage picture = m_sourceBytes.isEmpty()
+                               ? m_Image1->picture()
+                               : JpegLoader::loadFromMemory(m_sourceBytes, page, m_sourcePath);
+    PrintPicture(picture, 100);
+}
+
+void TfrView::PrintPicture(const QImage &picture, int percent)
+{
+    const WaitCursor waitCursor;
+    PrintJob job(m_printer);
+    const QSize page(m_printer.width(), m_printer.height());
+    const QRect place = fitOnPage(page, picture.size(), percent);
+    if (place.isEmpty())
+        throw Error(QStringLiteral("Nothing to print on a page of %1 by %2 pixels")
+                        .arg(page.width())
+                        .arg(page.height()));
+    job.painter().setRenderHint(QPainter::SmoothPixmapTransform);
+    job.painter().drawImage(place, picture);
+    job.finish();
+}
+
+void TfrView::savePicture()
+{
+    // Taken before the dialog: the file shown is the file saved.
+    const QString source = m_sourcePath;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Images (*.jpg)"));
+    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    // The copy never replaces a file, so asking whether to replace one would
+    // promise what does not happen; a taken name is reported after the choice.
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
+        return;
+    copyPicture(source, chosen.constFirst());
+}
+
+void TfrView::copyPicture(const QString &source, const QString &target)
+{
+    const QFileInfo targetInfo(target);
+    const QString shownTarget = QDir::toNativeSeparators(targetInfo.absoluteFilePath());
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        notSaved(QStringLiteral("\"%1\" adında bir dosya zaten var").arg(shownTarget));
+        return;
+    }
+    QFile file(source);
+    // QFile::copy writes to a temporary file and renames it without
+    // replacing, so even a file made meanwhile under that name is kept and
+    // a failed copy leaves nothing behind.
+    if (file.copy(target))
+        return;
+    const QFileInfo folder(targetInfo.absolutePath());
+    if (QFileInfo::exists(target))
+        notSaved(QStringLiteral("\"%1\" adında bir dosya zaten var").arg(shownTarget));
+    else if (!QFileInfo::exists(source))
+        notSaved(QStringLiteral("gösterilen resmin dosyası \"%1\" artık yok")
+                     .arg(QDir::toNativeSeparators(source)));
+    else if (!folder.isDir())
+        notSaved(QStringLiteral("\"%1\" klasörü yok").arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
+    else
+        notSaved(QStringLiteral("\"%1\" yazılamadı (%2)").arg(shownTarget, file.errorString()));
+}
+
+void TfrView::notSaved(const QString &reason)
+{
+    ErrorBox::showMessage(QStringLiteral("Resim kaydedilmedi: %1.").arg(reason),
+                          QApplication::applicationDisplayName(), this);
+}
+
+void TfrView::setUpPage()
+{
+    QPageSetupDialog dialog(&m_pageSetupPrinter, this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    // Paper and orientation chosen here are printed on; the margins are
+    // not, since the picture is always fitted to the whole printable page.
+    const QPageLayout chosen = m_pageSetupPrinter.pageLayout();
+    m_printer.setPageSize(chosen.pageSize());
+    m_printer.setPageOrientation(chosen.orientation());
+}
+
+} // namespace vitrana
