@@ -1,0 +1,259 @@
+// The product page on a real catalogue with real JPEG pictures: the naming
+// rule, the fallback picture, language switching on the page, broken
+// pictures and the holders that the preview reads.
+
+#include <QDir>
+#include <QFile>
+
+#include "app/PictureWidgets.h"
+#include "app/ProductPictures.h"
+#include "MainWindowFixture.h"
+
+using namespace vitrana;
+using namespace vitrana::test;
+
+namespace {
+const QColor kFirstTR(200, 30, 30);
+const QColor kSecondTR(30, 160, 30);
+const QColor kFirstEN(30, 30, 200);
+const QColor kSecondEN(220, 200, 20);
+const QColor kNoImage(128, 128, 128);
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+}
+
+QColor centreOf(const QImage &image)
+{
+    return image.pixelColor(image.width() / 2, image.height() * 3 / 4);
+}
+} // namespace
+
+class ProductPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<Boxes> m_boxes;
+    std::unique_ptr<TfrMain> m_window;
+    QStringList m_previewed;
+
+    TfrMain &window() { return *m_window; }
+    QImage picture(int place)
+    {
+        return child<PictureBox>(m_window.get(), QStringLiteral("Image%1").arg(place + 1))->picture();
+    }
+    QString holder(int place)
+    {
+        return child<QLineEdit>(m_window.get(), QStringLiteral("edImage%1").arg(place + 1))->text();
+    }
+    QString productName() { return child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(); }
+
+    void start()
+    {
+        m_boxes = std::make_unique<Boxes>();
+        m_window = std::make_unique<TfrMain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    // Home, a language, groups, the kitchen, then the product of that name.
+    void openProduct(const QString &languageButton, const QString &product)
+    {
+        click(&window(), languageButton);
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        auto *categories = child<DataAwareList>(&window(), QStringLiteral("cxGrid3"));
+        QTest::keyClick(categories, Qt::Key_Return);
+        auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
+        const int row = int(visibleRows(products).indexOf(product));
+        QVERIFY2(row >= 0, qPrintable(product));
+        products->dataSet()->setCurrentRow(row);
+        QTest::keyClick(products, Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
+        initResources();
+    }
+
+    void init()
+    {
+        m_sandbox = std::make_unique<Sandbox>();
+        fillCatalogue(*m_sandbox);
+        m_sandbox->writeJpeg(QStringLiteral("NoImage.jpg"), QSize(124, 175), kNoImage);
+        m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/TAP-10001.jpg"), QSize(1240, 1754), kFirstTR);
+        m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/TAP-10002.jpg"), QSize(1240, 1754), kSecondTR);
+        m_sandbox->writeJpeg(QStringLiteral("Pictures/EN/TAP-10001.jpg"), QSize(620, 877), kFirstEN);
+        m_sandbox->writeJpeg(QStringLiteral("Pictures/EN/TAP-10002.jpg"), QSize(620, 877), kSecondEN);
+        // The sink has only its first picture.
+        m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/SINK0001.jpg"), QSize(200, 100), kFirstTR);
+        m_previewed.clear();
+        TfrMain::setPreviewOpener([this](TDM *, const QString &path, QWidget *) { m_previewed << path; });
+    }
+
+    void cleanup()
+    {
+        TfrMain::setPreviewOpener(nullptr);
+        m_window.reset();
+        m_boxes.reset();
+        m_sandbox.reset();
+    }
+
+    void namingRule_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("extension removed") << "/k/Pictures/EN" << "ABC-100.pdf" << "/k/Pictures/EN/ABC-1000001.jpg"
+                                           << "/k/Pictures/EN/ABC-1000002.jpg";
+        QTest::newRow("no extension") << "/k/P" << "ABC" << "/k/P/ABC0001.jpg" << "/k/P/ABC0002.jpg";
+        QTest::newRow("two dots") << "/k/P" << "A.B.pdf" << "/k/P/A.B0001.jpg" << "/k/P/A.B0002.jpg";
+        QTest::newRow("empty name") << "/k/P" << "" << "/k/P/0001.jpg" << "/k/P/0002.jpg";
+        QTest::newRow("dot in the folder only") << "/k/v1.2" << "DOC" << "/k/v1.2/DOC0001.jpg" << "/k/v1.2/DOC0002.jpg";
+        QTest::newRow("stored backslash") << "/k/P" << "sub\\X.pdf" << "/k/P/sub/X0001.jpg" << "/k/P/sub/X0002.jpg";
+    }
+
+    void namingRule()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, document);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const std::array<QString, 2> paths = pagePicturePaths(folder, document);
+        QCOMPARE(QDir::cleanPath(paths[0]), first);
+        QCOMPARE(QDir::cleanPath(paths[1]), second);
+    }
+
+    void productWithBothPictures()
+    {
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Tap 01"));
+        QCOMPARE(productName(), QStringLiteral("Tap 01"));
+        // Shrunk to fit the 270 by 350 box, keeping proportions.
+        QCOMPARE(picture(0).size(), QSize(247, 350));
+        QVERIFY(near(centreOf(picture(0)), kFirstTR));
+        QVERIFY(near(centreOf(picture(1)), kSecondTR));
+        QCOMPARE(holder(0), m_sandbox->path(QStringLiteral("Pictures/TR/TAP-10001.jpg")));
+        QCOMPARE(holder(1), m_sandbox->path(QStringLiteral("Pictures/TR/TAP-10002.jpg")));
+        QCOMPARE(m_boxes->errors(), QStringList());
+
+        QTest::mouseClick(child<QWidget>(&window(), QStringLiteral("Image2")), Qt::LeftButton);
+        QCOMPARE(m_previewed, QStringList{holder(1)});
+    }
+
+    void missingSecondPictureShowsTheFallback()
+    {
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Sink 01"));
+        // A small picture is shown at its own size, never enlarged.
+        QCOMPARE(picture(0).size(), QSize(200, 100));
+        QVERIFY(near(centreOf(picture(1)), kNoImage));
+        // The holder names the missing picture all the same.
+        QCOMPARE(holder(1), m_sandbox->path(QStringLiteral("Pictures/TR/SINK0002.jpg")));
+    }
+
+    void emptyProductListOpensAnEmptyPage()
+    {
+        m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/0001.jpg"), QSize(100, 100), kFirstEN);
+        start();
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        auto *categories = child<DataAwareList>(&window(), QStringLiteral("cxGrid3"));
+        QTest::keyClick(categories, Qt::Key_Down);
+        QTest::keyClick(categories, Qt::Key_Return);
+        QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid4")), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(productName(), QString());
+        // The folder holds a "0001.jpg": the empty name finds it.
+        QVERIFY(near(centreOf(picture(0)), kFirstEN));
+        QVERIFY(near(centreOf(picture(1)), kNoImage));
+    }
+
+    void switchingLanguageOnThePage()
+    {
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Tap 01"));
+        click(&window(), QStringLiteral("btTS5_Ingilizce"));
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(productName(), QStringLiteral("Tap 02"));
+        QVERIFY(near(centreOf(picture(0)), kFirstEN));
+        QVERIFY(near(centreOf(picture(1)), kSecondEN));
+        QCOMPARE(holder(0), m_sandbox->path(QStringLiteral("Pictures/EN/TAP-10001.jpg")));
+
+        // French has no pictures: the fallback twice, the holders keep English.
+        click(&window(), QStringLiteral("btTS5_Fransizca"));
+        QCOMPARE(productName(), QStringLiteral("Tap 03"));
+        QVERIFY(near(centreOf(picture(0)), kNoImage));
+        QVERIFY(near(centreOf(picture(1)), kNoImage));
+        QTest::mouseClick(child<QWidget>(&window(), QStringLiteral("Image1")), Qt::LeftButton);
+        QCOMPARE(m_previewed, QStringList{m_sandbox->path(QStringLiteral("Pictures/EN/TAP-10001.jpg"))});
+
+        // And back: nothing is decoded again.
+        const std::uint64_t decodes = JpegLoader::decodeCount();
+        click(&window(), QStringLiteral("btTS5_Ingilizce"));
+        QVERIFY(near(centreOf(picture(0)), kFirstEN));
+        QCOMPARE(JpegLoader::decodeCount(), decodes);
+    }
+
+    void brokenPictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a JPEG") << QByteArray(4000, 'x') << "JPEG error #";
+        QTest::newRow("truncated") << QByteArray() << "JPEG error #";
+    }
+
+    void brokenPictures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString file = QStringLiteral("Pictures/TR/TAP-10002.jpg");
+        if (bytes.isEmpty()) {
+            QFile whole(m_sandbox->path(file));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            bytes = whole.readAll().left(whole.size() / 2);
+        }
+        m_sandbox->writeFile(file, bytes);
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Tap 01"));
+        QCOMPARE(m_boxes->errors().size(), 1);
+        QVERIFY2(m_boxes->errors().first().startsWith(message), qPrintable(m_boxes->errors().first()));
+        // As if decoded in turn: the first picture is in place.
+        QVERIFY(near(centreOf(picture(0)), kFirstTR));
+        // The program carries on.
+        click(&window(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+    }
+
+    void fallbackIsFoundFromAnotherDirectory()
+    {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QDir::tempPath());
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Sink 01"));
+        QDir::setCurrent(previous);
+        QCOMPARE(m_boxes->errors(), QStringList());
+        QVERIFY(near(centreOf(picture(1)), kNoImage));
+    }
+
+    void missingFallbackIsAnError()
+    {
+        QVERIFY(QFile::remove(m_sandbox->path(QStringLiteral("NoImage.jpg"))));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(m_sandbox->folder());
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Sink 01"));
+        QDir::setCurrent(previous);
+        QCOMPARE(m_boxes->errors().size(), 1);
+        QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("Cannot open file \"NoImage.jpg\".")),
+                 qPrintable(m_boxes->errors().first()));
+    }
+};
+
+QTEST_MAIN(ProductPageTest)
+#include "test_productpage.moc"
