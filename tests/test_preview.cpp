@@ -480,6 +480,26 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void acceptedWithoutAPrinterIsAnError()
+    {
+        // As on a kiosk with no printer installed: the dialog is confirmed
+        // with nothing to print on.
+        TfrView::setDialogRunner([](QDialog &dialog) {
+            auto *print = qobject_cast<QPrintDialog *>(&dialog);
+            if (!print)
+                return int(QDialog::Rejected);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(QString());
+            return int(QDialog::Accepted);
+        });
+        auto view = preview(first());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin.*")));
+        view->btYazdirClick();
+        QCOMPARE(errors().size(), 1);
+        QCOMPARE(errors().first().text, QStringLiteral("Cannot start printing: no printer is selected."));
+        QVERIFY(view->isVisible());
+    }
+
     void savesTheShownFileByteForByte()
     {
         const QString target = m_sandbox->path(QStringLiteral("saved/copy"));
