@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/HomePage.h"
@@ -16,6 +17,8 @@
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "preview/View.h"
+#include "reports/StaffCommands.h"
 
 namespace vitrana {
 
@@ -63,6 +66,7 @@ TfrMain::TfrMain(const QString &settingsFile, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     buildPages();
+    buildStaffShortcuts();
     ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
     for (LinkLabel *link : findChildren<LinkLabel *>())
         link->setAddress(m_settings.webAddress());
@@ -115,6 +119,28 @@ void TfrMain::buildPages()
         connectPage(page);
 }
 
+void TfrMain::buildStaffShortcuts()
+{
+    // Staff reach these by keys a visitor would not press by chance; no
+    // control on the pages leads to them.
+    m_staffCommands = new StaffCommands(nullptr, this, [this] { return m_languageSlot; }, this);
+    const struct
+    {
+        QKeySequence keys;
+        void (StaffCommands::*command)();
+    } shortcuts[] = {
+        {QKeySequence(QStringLiteral("Ctrl+Alt+S")), &StaffCommands::dxBarButton1Click},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+G")), &StaffCommands::dxBarButton2Click},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+Q")), &StaffCommands::k2Click},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+D")), &StaffCommands::cxGrid2DBTableView1Column1PropertiesButtonClick},
+    };
+    for (const auto &shortcut : shortcuts) {
+        auto *key = new QShortcut(shortcut.keys, this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, m_staffCommands, shortcut.command);
+    }
+}
+
 void TfrMain::connectPage(BrowsePage *page)
 {
     connect(page, &BrowsePage::homeRequested, this, [this] { showPage(HomePageIndex); });
@@ -158,6 +184,7 @@ void TfrMain::FormShow()
 {
     resize(width(), 700);
     m_dm = std::make_unique<TDM>();
+    m_staffCommands->setDataModule(m_dm.get());
     showPage(HomePageIndex);
     connectCatalogue();
     m_dm->dtsLanguage()->open();
@@ -370,6 +397,8 @@ void TfrMain::imageClick(int place)
     const QString path = m_productPage->holder(place)->text();
     if (previewOpener())
         previewOpener()(m_dm.get(), path, this);
+    else
+        TfrView::showPreview(&requireDM(), path, this);
 }
 
 } // namespace vitrana

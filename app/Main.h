@@ -19,6 +19,7 @@ class HomePage;
 class ListPage;
 class MenuPage;
 class ProductPage;
+class StaffCommands;
 class TDM;
 
 // The main window: five full-window pages in a stack without tabs, the
@@ -54,7 +55,8 @@ public:
     void imageClick(int place);
     void showPage(int index);
 
-    // How a picture is previewed; the preview window registers itself here.
+    // Tests see which picture would be previewed; by default the preview
+    // window opens.
     using PreviewOpener = std::function<void(TDM *dm, const QString &path, QWidget *parent)>;
     static void setPreviewOpener(PreviewOpener opener);
 
@@ -68,6 +70,7 @@ private:
     const CategoryKind &currentKind() const;
 
     void buildPages();
+    void buildStaffShortcuts();
     void connectPage(BrowsePage *page);
     void FormShow();
     void connectCatalogue();
@@ -95,6 +98,7 @@ private:
     ListPage *m_categoryPage = nullptr;
     ListPage *m_productListPage = nullptr;
     ProductPage *m_productPage = nullptr;
+    StaffCommands *m_staffCommands = nullptr;
 };
 
 } // namespace vitrana

@@ -3,6 +3,7 @@
 // and switching the language on every page.
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "MainWindowFixture.h"
 
@@ -252,6 +253,31 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btUrunGruplari"));
         QCOMPARE(m_boxes->errors().size(), 1);
         QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+    }
+
+    void staffShortcuts()
+    {
+        QString opened;
+        // The report window is modal: look at it from inside its own loop.
+        const std::function<void()> closeModal = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                QTimer::singleShot(20, closeModal);
+                return;
+            }
+            opened = modal->objectName();
+            modal->close();
+        };
+        QTimer::singleShot(20, closeModal);
+        QTest::keyClick(&window(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(opened, QStringLiteral("frRGroup"));
+        QCOMPARE(m_boxes->errors(), QStringList());
+
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!window().isVisible());
+        QVERIFY(!window().dm()->dbData()->connected());
     }
 
     void windowResizeKeepsRightDistances()

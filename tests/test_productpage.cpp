@@ -200,6 +200,20 @@ private Q_SLOTS:
         QCOMPARE(JpegLoader::decodeCount(), decodes);
     }
 
+    void missingHolderFileOpensNoPreview()
+    {
+        TfrMain::setPreviewOpener(nullptr);
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Sink 01"));
+        QTest::mouseClick(child<QWidget>(&window(), QStringLiteral("Image2")), Qt::LeftButton);
+        QCOMPARE(m_boxes->errors().size(), 1);
+        QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("Cannot open file \"")
+                                                      + m_sandbox->path(QStringLiteral("Pictures/TR/SINK0002.jpg"))),
+                 qPrintable(m_boxes->errors().first()));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!window().findChild<QWidget *>(QStringLiteral("frView")));
+    }
+
     void brokenPictures_data()
     {
         QTest::addColumn<QByteArray>("bytes");
