@@ -257,6 +257,8 @@ void TfrMain::ApplyLanguage()
     for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage}) {
         page->homeButton()->setText(caption("LAN_HOME_PAGE"));
         page->backButton()->setText(caption("LAN_BACK"));
+        for (int slot = 1; slot <= kLanguageSlots; ++slot)
+            page->switchButton(slot)->setMarked(slot == m_languageSlot);
     }
     m_productListPage->header()->setText(caption("LAN_PRODUCT"));
 

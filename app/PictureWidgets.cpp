@@ -64,6 +64,12 @@ PictureButton::PictureButton(const QString &pictureBase, QWidget *parent) : QAbs
     setAttribute(Qt::WA_Hover);
 }
 
+void PictureButton::setMarked(bool marked)
+{
+    m_marked = marked;
+    update();
+}
+
 void PictureButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -71,7 +77,12 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QPixmap &picture = isDown() ? m_pressed : (m_hovered && isEnabled() ? m_hover : m_normal);
     if (!picture.isNull())
         painter.drawPixmap(rect(), picture);
-    painter.setFont(font());
+    QFont captionFont = font();
+    if (m_marked) {
+        captionFont.setBold(true);
+        captionFont.setUnderline(true);
+    }
+    painter.setFont(captionFont);
     QColor colour = m_colour;
     if (picture.isNull() && m_hovered)
         colour = colour.lighter(160);

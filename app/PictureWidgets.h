@@ -50,6 +50,9 @@ public:
     // variants beside it; empty for a text-only button.
     PictureButton(const QString &pictureBase, QWidget *parent = nullptr);
     void setCaptionColour(const QColor &colour) { m_colour = colour; update(); }
+    // Marks the language a visitor is reading in among the switch buttons.
+    void setMarked(bool marked);
+    bool isMarked() const { return m_marked; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,6 +65,7 @@ private:
     QPixmap m_pressed;
     QColor m_colour = Qt::white;
     bool m_hovered = false;
+    bool m_marked = false;
 };
 
 // The distributor's web address on every page: a left click on the text,
