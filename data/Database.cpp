@@ -57,32 +57,26 @@ void Database::connect()
 {
     if (connected())
         return;
-    const std::vector<unsigned char> dpb = parameterBlock(false);
-    const QByteArray name = m_databaseName.toUtf8();
-    fbErrors([&] {
-        FbStatus status;
-        IProvider *provider = FbClient::dispatcher();
-        try {
-            m_attachment = provider->attachDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data());
-        } catch (...) {
-            provider->release();
-            throw;
-        }
-        provider->release();
-    });
+    open(false);
 }
 
 void Database::create()
 {
     if (connected())
         throw Error(QStringLiteral("The database is connected already"));
-    const std::vector<unsigned char> dpb = parameterBlock(true);
+    open(true);
+}
+
+void Database::open(bool create)
+{
+    const std::vector<unsigned char> dpb = parameterBlock(create);
     const QByteArray name = m_databaseName.toUtf8();
     fbErrors([&] {
         FbStatus status;
         IProvider *provider = FbClient::dispatcher();
         try {
-            m_attachment = provider->createDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data());
+            m_attachment = create ? provider->createDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data())
+                                  : provider->attachDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data());
         } catch (...) {
             provider->release();
             throw;

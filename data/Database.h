@@ -43,6 +43,7 @@ Q_SIGNALS:
 
 private:
     std::vector<unsigned char> parameterBlock(bool forCreate) const;
+    void open(bool create);
     QString param(const QString &name) const;
 
     QString m_databaseName;
