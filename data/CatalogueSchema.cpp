@@ -38,6 +38,9 @@ void createCatalogue(const QString &databaseName, const QString &userName, const
     Database database;
     database.setDatabaseName(databaseName);
     database.params() << QStringLiteral("user_name=") + userName << QStringLiteral("password=") + password;
+    // Every schema statement commits; waiting for the disk on each would
+    // make a new catalogue take seconds. The finished file writes through.
+    database.params() << QStringLiteral("force_write=0");
     database.create();
     Transaction transaction(&database, Transaction::Mode::ReadWrite);
     database.setDefaultTransaction(&transaction);
@@ -52,6 +55,9 @@ void createCatalogue(const QString &databaseName, const QString &userName, const
         transaction.commitRetaining();
     }
     transaction.commit();
+    database.disconnect();
+    database.params().replaceInStrings(QStringLiteral("force_write=0"), QStringLiteral("force_write=1"));
+    database.connect();
     database.disconnect();
 }
 

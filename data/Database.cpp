@@ -46,6 +46,9 @@ std::vector<unsigned char> Database::parameterBlock(bool forCreate) const
             dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
             dpb->insertInt(&status, isc_dpb_page_size, 8192);
         }
+        const QString forcedWrites = param(QStringLiteral("force_write"));
+        if (!forcedWrites.isEmpty())
+            dpb->insertInt(&status, isc_dpb_force_write, forcedWrites.toInt() ? 1 : 0);
         const unsigned char *buffer = dpb->getBuffer(&status);
         std::vector<unsigned char> bytes(buffer, buffer + dpb->getBufferLength(&status));
         dpb->dispose();
