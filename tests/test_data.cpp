@@ -261,6 +261,15 @@ private Q_SLOTS:
         QVERIFY(!m_dm->dtsLanguage()->isOpen());
     }
 
+    void newCatalogueWritesThrough()
+    {
+        openBrowser();
+        Dataset probe(QStringLiteral("probe"), m_dm->dbData(), m_dm->trData(),
+                      QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
+        probe.open();
+        QCOMPARE(probe.fieldAsInt(QStringLiteral("MON$FORCED_WRITES")), 1);
+    }
+
     void fixedWidthCaptionKeepsItsBlanks()
     {
         {
