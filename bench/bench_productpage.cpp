@@ -1,0 +1,182 @@
+// What opening a product page costs with two page pictures of a scanned
+// document, at 150 dpi (1240 by 1754) and at 300 dpi (2480 by 3508),
+// against decoding the same two files one after the other at the shown
+// size, and against a plain full decode followed by a smooth scale; and
+// what going back to a product already shown costs.
+//
+// A cold open is timed on a window made afresh for each run: its picture
+// cache is empty, as on a visitor's first look at the product, without
+// touching the files or relying on how the cache keys its pictures. Only
+// the press that opens the page is timed, not the window's making.
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+
+#include "app/Main.h"
+#include "app/ProductPage.h"
+#include "bench/BenchPictures.h"
+#include "bench/BenchSupport.h"
+#include "data/DMU.h"
+#include "platform/ErrorBox.h"
+#include "platform/JpegLoader.h"
+#include "resources/Resources.h"
+
+using namespace vitrana;
+using namespace vitrana::bench;
+
+namespace {
+
+constexpr int kRuns = 9;
+constexpr int kCachedRuns = 51;
+const QSize kBox = ProductPage::kPictureBox;
+
+struct Document
+{
+    const char *name; // "150dpi"
+    const char *code; // product code and document name
+    QSize size;
+    double naiveTarget;
+    QString pictures[2];
+};
+
+void makeCatalogue(const CatalogueFolder &folder, Document *documents, int count)
+{
+    CatalogueWriter writer(folder.databasePath());
+    writer.addLanguage(languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
+    const int group = writer.addGroup(QStringLiteral("DOC"), {QStringLiteral("Belgeler")});
+    for (int i = 0; i < count; ++i) {
+        Document &document = documents[i];
+        const QString code = QLatin1String(document.code);
+        writer.addProduct({code, 0, 0, {QStringLiteral("Ürün ") + code}, {code + QStringLiteral(".pdf")}});
+        writer.linkToGroup(group);
+        for (int page = 0; page < 2; ++page) {
+            document.pictures[page] = folder.path(QStringLiteral("Pictures/TR/") + code
+                                                  + QStringLiteral("%1.jpg").arg(page + 1, 4, 10, QLatin1Char('0')));
+            writeDocumentPage(document.pictures[page], document.size, quint32(page + 1));
+        }
+    }
+    writer.commit();
+}
+
+// A window made afresh and left on the product list with the product
+// focused, its picture cache empty.
+std::unique_ptr<TfrMain> windowBefore(const Document &document)
+{
+    auto window = std::make_unique<TfrMain>();
+    window->show();
+    QCoreApplication::processEvents();
+    window->btMainPressClick(1);
+    window->btUrunGruplariClick();
+    window->btTS4GecClick();
+    Dataset *products = window->dm()->dtsRaporGroups();
+    for (products->first(); !products->eof(); products->next()) {
+        if (products->fieldAsString(QStringLiteral("PRODUCT_CODE")) == QLatin1String(document.code))
+            break;
+    }
+    if (products->fieldAsString(QStringLiteral("PRODUCT_CODE")) != QLatin1String(document.code))
+        throw Error(QStringLiteral("no product %1 in the list").arg(QLatin1String(document.code)));
+    return window;
+}
+
+// Opens the product page and checks that the document's two pictures were
+// decoded for it, decodes pictures being those the press decoded.
+double timedOpen(TfrMain &window, const Document &document, std::uint64_t expectedDecodes)
+{
+    const std::uint64_t before = JpegLoader::decodeCount();
+    const double ms = elapsedMs([&] { window.btTS5GecClick(); });
+    if (JpegLoader::decodeCount() - before != expectedDecodes
+        || window.pageControl()->currentIndex() != TfrMain::ProductPageIndex)
+        throw Error(QStringLiteral("opening %1 decoded %2 pictures, not %3")
+                        .arg(QLatin1String(document.code))
+                        .arg(JpegLoader::decodeCount() - before)
+                        .arg(expectedDecodes));
+    return ms;
+}
+
+double sequentialDecode(const Document &document)
+{
+    return elapsedMs([&] {
+        for (const QString &picture : document.pictures)
+            if (JpegLoader::load(picture, kBox).isNull())
+                throw Error(QStringLiteral("no picture from %1").arg(picture));
+    });
+}
+
+double naiveDecode(const Document &document)
+{
+    return elapsedMs([&] {
+        for (const QString &picture : document.pictures) {
+            const QImage full = JpegLoader::load(picture);
+            const QImage shown = full.scaled(JpegLoader::fitSize(full.size(), kBox), Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation);
+            if (shown.isNull())
+                throw Error(QStringLiteral("no picture from %1").arg(picture));
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    useOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    initResources();
+    QStringList errors;
+    ErrorBox::setPresenter([&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    try {
+        CatalogueFolder folder;
+        Document documents[] = {{"150dpi", "P150", QSize(1240, 1754), 1.7, {}},
+                                {"300dpi", "P300", QSize(2480, 3508), 2.5, {}}};
+        makeCatalogue(folder, documents, 2);
+
+        for (const Document &document : documents) {
+            // Brings the files, the decoder and the window's code into memory.
+            timedOpen(*windowBefore(document), document, 2);
+            sequentialDecode(document);
+
+            std::vector<double> opens, sequential, naive;
+            for (int run = 0; run < kRuns; ++run) {
+                const auto window = windowBefore(document);
+                sequential.push_back(sequentialDecode(document));
+                opens.push_back(timedOpen(*window, document, 2));
+                naive.push_back(naiveDecode(document));
+            }
+            const double openMs = median(opens);
+            const double sequentialMs = median(sequential);
+            const double naiveMs = median(naive);
+            std::printf("productpage.open_%s_vs_sequential_decode ratio=%.2f target<0.7 open_ms=%.2f "
+                        "sequential_ms=%.2f runs=%d\n",
+                        document.name, openMs / sequentialMs, openMs, sequentialMs, kRuns);
+            std::printf("productpage.open_%s_vs_naive speedup=%.2f target>=%.1f open_ms=%.2f naive_ms=%.2f\n",
+                        document.name, naiveMs / openMs, document.naiveTarget, openMs, naiveMs);
+            std::fflush(stdout);
+        }
+
+        // Back to a product already shown: from the window's cache.
+        double returnMs[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const Document &document = documents[i];
+            const auto window = windowBefore(document);
+            timedOpen(*window, document, 2);
+            std::vector<double> returns;
+            for (int run = 0; run < kCachedRuns; ++run) {
+                window->showPage(TfrMain::ProductListPageIndex);
+                returns.push_back(timedOpen(*window, document, 0));
+            }
+            returnMs[i] = median(returns);
+        }
+        std::printf("productpage.return_cached time_ms=%.3f target<1 time_150dpi_ms=%.3f time_300dpi_ms=%.3f "
+                    "decodes=0 runs=%d\n",
+                    std::max(returnMs[0], returnMs[1]), returnMs[0], returnMs[1], kCachedRuns);
+        if (!errors.isEmpty())
+            throw Error(errors.join(QLatin1Char('|')));
+    } catch (const Error &error) {
+        std::fprintf(stderr, "bench_productpage: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
