@@ -43,7 +43,7 @@ BrowsePage::BrowsePage(int pageIndex, const QString &picture, QWidget *parent)
 
     auto *decor = new QLabel(this);
     decor->setObjectName(QStringLiteral("Image%1").arg(pageIndex + 2));
-    decor->setPixmap(QPixmap(QStringLiteral(":/images/decor.png")));
+    decor->setPixmap(builtInPicture(QStringLiteral(":/images/decor.png")));
     decor->setGeometry(815, 570, 16, 41);
 }
 

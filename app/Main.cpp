@@ -14,6 +14,7 @@
 #include "app/ProductPictures.h"
 #include "data/CatalogueWriter.h"
 #include "data/DMU.h"
+#include "data/EarlyAttachment.h"
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
@@ -65,9 +66,11 @@ TfrMain::TfrMain(const QString &settingsFile, QWidget *parent)
     resize(1053, 700);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
+    m_earlyAttachment = std::make_shared<EarlyAttachment>(
+        m_settings.databaseName(), TDM::connectionParams(m_settings.userName(), m_settings.password()));
     buildPages();
     buildStaffShortcuts();
-    ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
     for (LinkLabel *link : findChildren<LinkLabel *>())
         link->setAddress(m_settings.webAddress());
 }
@@ -184,6 +187,7 @@ void TfrMain::FormShow()
 {
     resize(width(), 700);
     m_dm = std::make_unique<TDM>();
+    m_dm->dbData()->setEarlyAttachment(std::exchange(m_earlyAttachment, {}));
     m_staffCommands->setDataModule(m_dm.get());
     showPage(HomePageIndex);
     connectCatalogue();

@@ -15,6 +15,7 @@ namespace vitrana {
 class BrowsePage;
 class Dataset;
 class DataSource;
+class EarlyAttachment;
 class HomePage;
 class ListPage;
 class MenuPage;
@@ -84,6 +85,7 @@ private:
 
     QString m_settingsFile;
     Settings m_settings;
+    std::shared_ptr<EarlyAttachment> m_earlyAttachment;
     std::unique_ptr<TDM> m_dm;
     int m_languageSlot = 0;
     QString m_browseKind;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QHash>
 #include <QPainter>
 
 #include "platform/DocumentOpener.h"
@@ -11,6 +12,17 @@
 namespace vitrana {
 
 const QColor PicturePanel::kBackground = QColor(0xE6, 0xEB, 0xF0);
+
+QPixmap builtInPicture(const QString &resource)
+{
+    static QHash<QString, QPixmap> decoded;
+    const auto found = decoded.constFind(resource);
+    if (found != decoded.constEnd())
+        return *found;
+    const QPixmap picture = QFile::exists(resource) ? QPixmap(resource) : QPixmap();
+    decoded.insert(resource, picture);
+    return picture;
+}
 
 QFont designFont(const QString &family, int pixelSize, bool bold)
 {
@@ -22,7 +34,7 @@ QFont designFont(const QString &family, int pixelSize, bool bold)
 }
 
 PicturePanel::PicturePanel(const QString &picture, QWidget *parent)
-    : QWidget(parent), m_picture(picture)
+    : QWidget(parent), m_pictureName(picture)
 {
     setAutoFillBackground(false);
     setCursor(Qt::ArrowCursor);
@@ -36,6 +48,8 @@ void PicturePanel::anchorRight(QWidget *control)
 
 void PicturePanel::paintEvent(QPaintEvent *)
 {
+    if (m_picture.isNull())
+        m_picture = builtInPicture(m_pictureName);
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
     painter.drawPixmap(0, 0, m_picture);
@@ -52,12 +66,13 @@ PictureButton::PictureButton(const QString &pictureBase, QWidget *parent) : QAbs
 {
     if (!pictureBase.isEmpty()) {
         const QString base = QStringLiteral(":/images/") + pictureBase;
-        m_normal = QPixmap(base + QStringLiteral(".png"));
-        m_hover = QFile::exists(base + QStringLiteral("_hover.png")) ? QPixmap(base + QStringLiteral("_hover.png"))
-                                                                      : m_normal;
-        m_pressed = QFile::exists(base + QStringLiteral("_pressed.png"))
-                        ? QPixmap(base + QStringLiteral("_pressed.png"))
-                        : m_normal;
+        m_normal = builtInPicture(base + QStringLiteral(".png"));
+        m_hover = builtInPicture(base + QStringLiteral("_hover.png"));
+        m_pressed = builtInPicture(base + QStringLiteral("_pressed.png"));
+        if (m_hover.isNull())
+            m_hover = m_normal;
+        if (m_pressed.isNull())
+            m_pressed = m_normal;
     }
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);

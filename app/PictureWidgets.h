@@ -8,6 +8,10 @@
 
 namespace vitrana {
 
+// A built-in picture, decoded once however many controls show it; a name
+// that is not built in gives a null pixmap.
+QPixmap builtInPicture(const QString &resource);
+
 // Fonts are asked for by the names the screens were designed with; the
 // font configuration maps them to installed families.
 QFont designFont(const QString &family, int pixelSize, bool bold = false);
@@ -36,6 +40,8 @@ private:
         QWidget *control;
         int designLeft;
     };
+    // Hidden pages decode their picture when they are first painted.
+    QString m_pictureName;
     QPixmap m_picture;
     QVector<Anchored> m_anchored;
 };

@@ -74,12 +74,16 @@ Dataset *TDM::makeDataSet(const QString &name, const QString &sql, DataSource *&
     return dataSet;
 }
 
+QStringList TDM::connectionParams(const QString &userName, const QString &password)
+{
+    return {QStringLiteral("user_name=") + userName, QStringLiteral("password=") + password};
+}
+
 void TDM::connectDatabase(const QString &databaseName, const QString &userName, const QString &password)
 {
     m_dbData->disconnect();
     m_dbData->setDatabaseName(databaseName);
-    m_dbData->params().clear();
-    m_dbData->params() << QStringLiteral("user_name=") + userName << QStringLiteral("password=") + password;
+    m_dbData->params() = connectionParams(userName, password);
     m_dbData->connect();
 }
 

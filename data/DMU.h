@@ -22,6 +22,8 @@ public:
     explicit TDM(Transaction::Mode mode = Transaction::Mode::ReadOnly, QObject *parent = nullptr);
     ~TDM() override;
 
+    // The connection parameters for a user and password.
+    static QStringList connectionParams(const QString &userName, const QString &password);
     // Disconnects, names the database, sets user and password and connects.
     void connectDatabase(const QString &databaseName, const QString &userName, const QString &password);
 

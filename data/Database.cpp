@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/EarlyAttachment.h"
 #include "data/FbClient.h"
 #include "data/Transaction.h"
 #include "platform/Error.h"
@@ -19,43 +20,6 @@ Database::~Database()
     }
 }
 
-QString Database::param(const QString &name) const
-{
-    const QString prefix = name + QLatin1Char('=');
-    for (const QString &line : m_params) {
-        if (line.startsWith(prefix, Qt::CaseInsensitive))
-            return line.mid(prefix.size());
-    }
-    return QString();
-}
-
-std::vector<unsigned char> Database::parameterBlock(bool forCreate) const
-{
-    return fbErrors([&] {
-        FbStatus status;
-        IXpbBuilder *dpb = FbClient::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-        const QByteArray user = param(QStringLiteral("user_name")).toUtf8();
-        const QByteArray password = param(QStringLiteral("password")).toUtf8();
-        if (!user.isEmpty())
-            dpb->insertString(&status, isc_dpb_user_name, user.constData());
-        if (!password.isEmpty())
-            dpb->insertString(&status, isc_dpb_password, password.constData());
-        dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-        dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
-        if (forCreate) {
-            dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
-            dpb->insertInt(&status, isc_dpb_page_size, 8192);
-        }
-        const QString forcedWrites = param(QStringLiteral("force_write"));
-        if (!forcedWrites.isEmpty())
-            dpb->insertInt(&status, isc_dpb_force_write, forcedWrites.toInt() ? 1 : 0);
-        const unsigned char *buffer = dpb->getBuffer(&status);
-        std::vector<unsigned char> bytes(buffer, buffer + dpb->getBufferLength(&status));
-        dpb->dispose();
-        return bytes;
-    });
-}
-
 void Database::connect()
 {
     if (connected())
@@ -72,7 +36,13 @@ void Database::create()
 
 void Database::open(bool create)
 {
-    const std::vector<unsigned char> dpb = parameterBlock(create);
+    if (std::shared_ptr<EarlyAttachment> early = std::exchange(m_earlyAttachment, {}); early && !create) {
+        if (IAttachment *attachment = early->take(m_databaseName, m_params)) {
+            m_attachment = attachment;
+            return;
+        }
+    }
+    const std::vector<unsigned char> dpb = EarlyAttachment::parameterBlock(m_params, create);
     const QByteArray name = m_databaseName.toUtf8();
     fbErrors([&] {
         FbStatus status;

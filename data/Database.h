@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 #include <QStringList>
 
@@ -7,6 +9,7 @@
 
 namespace vitrana {
 
+class EarlyAttachment;
 class Transaction;
 
 // One attachment to a Firebird database: a file in embedded mode, or
@@ -27,6 +30,10 @@ public:
     // Ends a transaction that is still active with its default action.
     void setDefaultTransaction(Transaction *transaction) { m_defaultTransaction = transaction; }
 
+    // The next connect() takes this attachment over when it was made for
+    // the same name and parameters.
+    void setEarlyAttachment(std::shared_ptr<EarlyAttachment> early) { m_earlyAttachment = std::move(early); }
+
     void connect();
     void disconnect();
     bool connected() const { return m_attachment != nullptr; }
@@ -42,14 +49,13 @@ Q_SIGNALS:
     void aboutToDisconnect();
 
 private:
-    std::vector<unsigned char> parameterBlock(bool forCreate) const;
     void open(bool create);
-    QString param(const QString &name) const;
 
     QString m_databaseName;
     QStringList m_params;
     Transaction *m_defaultTransaction = nullptr;
     Firebird::IAttachment *m_attachment = nullptr;
+    std::shared_ptr<EarlyAttachment> m_earlyAttachment;
 };
 
 } // namespace vitrana

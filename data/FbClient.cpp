@@ -1,5 +1,7 @@
 #include "data/FbClient.h"
 
+#include <mutex>
+
 #include <QLibrary>
 
 #include "platform/Error.h"
@@ -11,6 +13,8 @@ using MasterEntry = Firebird::IMaster *(*)();
 
 struct ClientState
 {
+    // The main window attaches early on a worker thread.
+    std::mutex mutex;
     QString libraryName = QString::fromLatin1(FbClient::kDefaultLibrary);
     QLibrary library;
     Firebird::IMaster *master = nullptr;
@@ -22,17 +26,18 @@ ClientState &state()
     return instance;
 }
 
-QString missingLibraryMessage()
+QString missingLibraryMessage(const QString &libraryName)
 {
     return QStringLiteral("Firebird client library %1 not found in the path. "
                           "Please install Firebird to use this functionality")
-        .arg(state().libraryName);
+        .arg(libraryName);
 }
 } // namespace
 
 Firebird::IMaster *FbClient::master()
 {
     ClientState &client = state();
+    const std::lock_guard<std::mutex> lock(client.mutex);
     if (client.master)
         return client.master;
     client.library.setFileName(client.libraryName);
@@ -40,10 +45,10 @@ Firebird::IMaster *FbClient::master()
     // mapped until the process ends.
     client.library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!client.library.load())
-        throw Error(missingLibraryMessage());
+        throw Error(missingLibraryMessage(client.libraryName));
     const auto entry = reinterpret_cast<MasterEntry>(client.library.resolve("fb_get_master_interface"));
     if (!entry)
-        throw Error(missingLibraryMessage());
+        throw Error(missingLibraryMessage(client.libraryName));
     client.master = entry();
     return client.master;
 }
@@ -69,6 +74,7 @@ QString FbClient::formatStatus(Firebird::IStatus *status)
 void FbClient::setLibraryName(const QString &name)
 {
     ClientState &client = state();
+    const std::lock_guard<std::mutex> lock(client.mutex);
     if (client.master && name == client.libraryName)
         return;
     client.libraryName = name;
@@ -77,6 +83,7 @@ void FbClient::setLibraryName(const QString &name)
 
 QString FbClient::libraryName()
 {
+    const std::lock_guard<std::mutex> lock(state().mutex);
     return state().libraryName;
 }
 
