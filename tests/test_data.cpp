@@ -9,6 +9,7 @@
 
 #include "data/CatalogueWriter.h"
 #include "data/DMU.h"
+#include "data/EarlyAttachment.h"
 #include "data/FbClient.h"
 #include "data/SqlText.h"
 #include "platform/Error.h"
@@ -416,6 +417,35 @@ private Q_SLOTS:
             dm.connectDatabase(name, QStringLiteral("SYSDBA"), QString());
         });
         QVERIFY2(message.contains(expected, Qt::CaseInsensitive), qPrintable(message));
+    }
+
+    void earlyAttachmentIsTakenOverWhenItMatches()
+    {
+        const QStringList params = TDM::connectionParams(QStringLiteral("SYSDBA"), QString());
+        EarlyAttachment other(m_sandbox->databasePath(), params);
+        QVERIFY(!other.take(m_sandbox->path(QStringLiteral("ELSEWHERE.GDB")), params));
+        QVERIFY(!other.take(m_sandbox->databasePath(), TDM::connectionParams(QStringLiteral("KIOSK"), QString())));
+
+        auto early = std::make_shared<EarlyAttachment>(m_sandbox->databasePath(), params);
+        m_dm = std::make_unique<TDM>();
+        m_dm->dbData()->setEarlyAttachment(early);
+        m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
+        QVERIFY(m_dm->dbData()->connected());
+        QVERIFY(!early->take(m_sandbox->databasePath(), params)); // taken once only
+        m_dm->dtsLanguage()->open();
+        QCOMPARE(m_dm->dtsLanguage()->recordCount(), 0);
+    }
+
+    void earlyAttachmentErrorSurfacesOnConnect()
+    {
+        const QString missing = m_sandbox->path(QStringLiteral("NOWHERE.GDB"));
+        m_dm = std::make_unique<TDM>();
+        m_dm->dbData()->setEarlyAttachment(
+            std::make_shared<EarlyAttachment>(missing, TDM::connectionParams(QStringLiteral("SYSDBA"), QString())));
+        const QString message =
+            messageOf([&] { m_dm->connectDatabase(missing, QStringLiteral("SYSDBA"), QString()); });
+        QVERIFY2(message.contains(QStringLiteral("No such file or directory")), qPrintable(message));
+        QVERIFY(!m_dm->dbData()->connected());
     }
 
     void databaseHeldByAnotherProcess()
