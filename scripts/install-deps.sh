@@ -11,6 +11,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # Firebird client and the embedded engine (libEngine12.so)
     firebird-dev libfbclient2 firebird3.0-common firebird3.0-server-core
+    # isql-fb, for looking into a catalogue by hand
+    firebird3.0-utils
     # JPEG decoding
     libjpeg62-turbo-dev
     # pdfinfo and pdftoppm read the demo documents
