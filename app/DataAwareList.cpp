@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QScroller>
 
@@ -10,6 +11,16 @@
 #include "platform/ErrorBox.h"
 
 namespace vitrana {
+
+namespace {
+bool hasTouchScreen()
+{
+    const QList<const QInputDevice *> devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice *device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
+}
+} // namespace
 
 DataAwareList::DataAwareList(QWidget *parent) : QTableView(parent)
 {
@@ -29,7 +40,11 @@ DataAwareList::DataAwareList(QWidget *parent) : QTableView(parent)
     setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid #9aa8b6; }"
                                  "QTableView::item { border-bottom: 1px solid #d5dde5; padding-left: 6px; }"
                                  "QTableView::item:selected { background: #1d4f7a; color: white; }"));
-    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    // Kiosk screens are often touched: a finger drags the rows. Without a
+    // touch screen there is nothing to grab (and Qt would keep the unused
+    // recognizer for the rest of the run).
+    if (hasTouchScreen())
+        QScroller::grabGesture(viewport(), QScroller::TouchGesture);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             Q_EMIT cellClicked();

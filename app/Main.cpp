@@ -18,6 +18,7 @@
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "platform/TerminationSignals.h"
 #include "preview/View.h"
 #include "reports/StaffCommands.h"
 
@@ -180,6 +181,7 @@ void TfrMain::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    TerminationSignals::install();
     ErrorBox::guard([this] { FormShow(); }, this);
 }
 

@@ -6,10 +6,12 @@
 #include "app/Main.h"
 #include "platform/AppVersion.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TerminationSignals.h"
 #include "resources/Resources.h"
 
 int main(int argc, char *argv[])
 {
+    vitrana::TerminationSignals::block();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vitrana"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));

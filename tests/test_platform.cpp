@@ -11,6 +11,10 @@
 #include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "platform/TerminationSignals.h"
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace vitrana;
 
@@ -143,6 +147,25 @@ private Q_SLOTS:
         }
         QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(Settings::load(ini).password(), QStringLiteral("s3cret"));
+    }
+
+    void terminationSignalsReachTheEventLoop_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void terminationSignalsReachTheEventLoop()
+    {
+        QFETCH(int, signal);
+        int received = 0;
+        TerminationSignals::block();
+        TerminationSignals::install([&] { ++received; });
+        // Sent to this thread: the test runner's own threads do not block it.
+        ::raise(signal);
+        QTRY_COMPARE(received, 1);
     }
 
     void storedBackslashesAreSeparators()
