@@ -88,6 +88,13 @@ inline Catalogue fillCatalogue(Sandbox &sandbox, const QStringList &codes = {QSt
     return ids;
 }
 
+// The application as the browser's entry point sets it up.
+inline void setUpApplication()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
+    initResources();
+}
+
 template<typename T = QWidget>
 T *child(QWidget *window, const QString &name)
 {

@@ -42,11 +42,7 @@ class BrowsingTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
-        initResources();
-    }
+    void initTestCase() { setUpApplication(); }
 
     void init()
     {

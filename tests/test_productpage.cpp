@@ -74,11 +74,7 @@ class ProductPageTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
-        initResources();
-    }
+    void initTestCase() { setUpApplication(); }
 
     void init()
     {

@@ -32,11 +32,7 @@ class StartupTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
-        initResources();
-    }
+    void initTestCase() { setUpApplication(); }
 
     void cleanup()
     {
