@@ -192,6 +192,10 @@ void TfrMain::FormShow()
     m_dm->dbData()->setEarlyAttachment(std::exchange(m_earlyAttachment, {}));
     m_staffCommands->setDataModule(m_dm.get());
     showPage(HomePageIndex);
+    // While the engine starts on its worker thread, this thread would only
+    // wait: it draws the home page once off screen meanwhile, which loads
+    // the fonts and prepares the pictures its first real paint needs.
+    m_home->grab();
     connectCatalogue();
     m_dm->dtsLanguage()->open();
     enableLanguageButtons();
