@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "platform/AppVersion.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(catalogue))
         vitrana::ProgramFolder::setPath(parser.value(catalogue));
 
-    vitrana::TfrMain frMain(parser.value(settings));
+    vitrana::MainWindow frMain(parser.value(settings));
     frMain.show();
     return QApplication::exec();
 }

@@ -20,7 +20,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "data/FbClient.h"
 #include "data/Statement.h"
 #include "platform/Error.h"
@@ -28,7 +28,7 @@
 #include "tools/CatalogueTool.h"
 
 using vitrana::Dataset;
-using vitrana::TDM;
+using vitrana::DataModule;
 
 namespace {
 
@@ -48,9 +48,9 @@ double medianMs(const std::function<void()> &work, int runs = kRuns)
     return times[size_t(runs / 2)];
 }
 
-int groupIdByCode(TDM &dm, const char *code)
+int groupIdByCode(DataModule &dm, const char *code)
 {
-    Dataset *groups = dm.dtsGroups();
+    Dataset *groups = dm.groups();
     groups->reopen();
     for (; !groups->eof(); groups->next()) {
         if (groups->fieldAsString(QStringLiteral("GROUP_CODE")) == QLatin1String(code))
@@ -62,9 +62,9 @@ int groupIdByCode(TDM &dm, const char *code)
 }
 
 // The first chunk of the product list: what the visitor waits for.
-double firstChunkMs(TDM &dm, int groupId)
+double firstChunkMs(DataModule &dm, int groupId)
 {
-    Dataset *list = dm.dtsRaporGroups();
+    Dataset *list = dm.groupProducts();
     return medianMs([&] {
         list->close();
         list->setParamInt(QStringLiteral("Prm_Group_ID"), groupId);
@@ -75,9 +75,9 @@ double firstChunkMs(TDM &dm, int groupId)
 }
 
 // The floor: the client's own fetch loop into the statement's buffer.
-double bareFetchMs(TDM &dm, int groupId, int &rows)
+double bareFetchMs(DataModule &dm, int groupId, int &rows)
 {
-    vitrana::Statement statement(dm.dbData(), dm.trData(), dm.dtsRaporGroups()->selectSql());
+    vitrana::Statement statement(dm.database(), dm.transaction(), dm.groupProducts()->selectSql());
     statement.prepare();
     statement.setParameter(QStringLiteral("Prm_Group_ID"), groupId);
     return medianMs([&] {
@@ -92,9 +92,9 @@ double bareFetchMs(TDM &dm, int groupId, int &rows)
     });
 }
 
-double datasetFetchAllMs(TDM &dm, int groupId, int &rows)
+double datasetFetchAllMs(DataModule &dm, int groupId, int &rows)
 {
-    Dataset *list = dm.dtsRaporGroups();
+    Dataset *list = dm.groupProducts();
     return medianMs([&] {
         list->close();
         list->setParamInt(QStringLiteral("Prm_Group_ID"), groupId);
@@ -132,7 +132,7 @@ int main(int argc, char *argv[])
                         double(timer.elapsed()) / 1000.0);
         }
 
-        TDM dm;
+        DataModule dm;
         dm.connectDatabase(folder + QLatin1Char('/') + QLatin1String(vitrana::Settings::kDatabaseFile),
                            QStringLiteral("SYSDBA"), QString());
         const int all = groupIdByCode(dm, vitrana::kAllProductsGroupCode);
@@ -148,9 +148,9 @@ int main(int argc, char *argv[])
 
         int bareRows = 0, datasetRows = 0;
         const double bare = bareFetchMs(dm, all, bareRows);
-        dm.dtsRaporGroups()->close();
+        dm.groupProducts()->close();
         const double dataset = datasetFetchAllMs(dm, all, datasetRows);
-        dm.dtsRaporGroups()->close();
+        dm.groupProducts()->close();
         if (bareRows != datasetRows)
             throw vitrana::Error(QStringLiteral("The dataset fetched %1 rows, the client %2").arg(datasetRows).arg(bareRows));
         std::printf("data.fetch_all_vs_client ratio=%.2f target<=1.5 rows=%d client_ms=%.1f dataset_ms=%.1f\n",

@@ -15,11 +15,11 @@
 
 #include <QApplication>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
 #include "resources/Resources.h"
@@ -63,15 +63,15 @@ void makeCatalogue(const CatalogueFolder &folder, Document *documents, int count
 
 // A window made afresh and left on the product list with the product
 // focused, its picture cache empty.
-std::unique_ptr<TfrMain> windowBefore(const Document &document)
+std::unique_ptr<MainWindow> windowBefore(const Document &document)
 {
-    auto window = std::make_unique<TfrMain>();
+    auto window = std::make_unique<MainWindow>();
     window->show();
     QCoreApplication::processEvents();
-    window->btMainPressClick(1);
-    window->btUrunGruplariClick();
-    window->btTS4GecClick();
-    Dataset *products = window->dm()->dtsRaporGroups();
+    window->openLanguage(1);
+    window->showGroups();
+    window->openCategory();
+    Dataset *products = window->dm()->groupProducts();
     for (products->first(); !products->eof(); products->next()) {
         if (products->fieldAsString(QStringLiteral("PRODUCT_CODE")) == QLatin1String(document.code))
             break;
@@ -83,12 +83,12 @@ std::unique_ptr<TfrMain> windowBefore(const Document &document)
 
 // Opens the product page and checks that the document's two pictures were
 // decoded for it, decodes pictures being those the press decoded.
-double timedOpen(TfrMain &window, const Document &document, std::uint64_t expectedDecodes)
+double timedOpen(MainWindow &window, const Document &document, std::uint64_t expectedDecodes)
 {
     const std::uint64_t before = JpegLoader::decodeCount();
-    const double ms = elapsedMs([&] { window.btTS5GecClick(); });
+    const double ms = elapsedMs([&] { window.openProduct(); });
     if (JpegLoader::decodeCount() - before != expectedDecodes
-        || window.pageControl()->currentIndex() != TfrMain::ProductPageIndex)
+        || window.pageControl()->currentIndex() != MainWindow::ProductPageIndex)
         throw Error(QStringLiteral("opening %1 decoded %2 pictures, not %3")
                         .arg(QLatin1String(document.code))
                         .arg(JpegLoader::decodeCount() - before)
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
             timedOpen(*window, document, 2);
             std::vector<double> returns;
             for (int run = 0; run < kCachedRuns; ++run) {
-                window->showPage(TfrMain::ProductListPageIndex);
+                window->showPage(MainWindow::ProductListPageIndex);
                 returns.push_back(timedOpen(*window, document, 0));
             }
             returnMs[i] = median(returns);

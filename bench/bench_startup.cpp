@@ -21,7 +21,7 @@
 #include <QProcess>
 #include <QTimer>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "bench/BenchSupport.h"
 #include "platform/ErrorBox.h"
 #include "resources/Resources.h"
@@ -83,7 +83,7 @@ int runBrowser(int argc, char **argv)
     QStringList errors;
     ErrorBox::setPresenter([&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
 
-    TfrMain frMain;
+    MainWindow frMain;
     const QString windowStage = stage("window");
     QString shownStage;
     auto *home = frMain.findChild<QWidget *>(QStringLiteral("suiImagePanel1"));

@@ -11,9 +11,9 @@
 #include <QEvent>
 
 #include "app/DataAwareList.h"
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "bench/BenchSupport.h"
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "platform/ErrorBox.h"
 #include "resources/Resources.h"
 
@@ -83,21 +83,21 @@ public:
     {
         m_window.show();
         QCoreApplication::processEvents();
-        m_window.btMainPressClick(1);
-        m_window.btUrunGruplariClick();
-        Dataset *groups = m_window.dm()->dtsGroups();
+        m_window.openLanguage(1);
+        m_window.showGroups();
+        Dataset *groups = m_window.dm()->groups();
         for (groups->first(); !groups->eof(); groups->next()) {
             if (groups->fieldAsInt(QStringLiteral("GROUP_ID")) == groupId)
                 break;
         }
         if (groups->fieldAsInt(QStringLiteral("GROUP_ID")) != groupId)
             throw Error(QStringLiteral("no group %1 in the list").arg(groupId));
-        m_window.btTS4GecClick();
+        m_window.openCategory();
         QCoreApplication::processEvents();
         m_list = m_window.findChild<DataAwareList *>(QStringLiteral("cxGrid4"));
-        if (!m_list || m_window.pageControl()->currentIndex() != TfrMain::ProductListPageIndex)
+        if (!m_list || m_window.pageControl()->currentIndex() != MainWindow::ProductListPageIndex)
             throw Error(QStringLiteral("the product list did not show"));
-        m_products = m_window.dm()->dtsRaporGroups();
+        m_products = m_window.dm()->groupProducts();
         m_rows = m_products->recordCount();
         m_list->viewport()->installEventFilter(&m_paints);
         for (auto signal : {&Dataset::opened, &Dataset::closed})
@@ -127,7 +127,7 @@ public:
     int paints() const { return m_paints.paints; }
 
 private:
-    TfrMain m_window;
+    MainWindow m_window;
     PaintCounter m_paints;
     DataAwareList *m_list = nullptr;
     Dataset *m_products = nullptr;

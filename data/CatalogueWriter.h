@@ -5,25 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/CatalogueVocabulary.h"
+
 namespace vitrana {
 
-class TDM;
+class DataModule;
 
 // One row of the language table as the catalogue's editors fill it.
-struct LanguageRow
-{
-    QString language;
-    QString pictureFolder;
-    QString sector;
-    QString group;
-    QString product;
-    QString productSearch;
-    QString homePage;
-    QString back;
-    QString save;
-    QString view;
-    QString print;
-};
+using LanguageRow = LanguageCaptions;
 
 // One product: names and document file names per language slot (index 0
 // is slot 1; missing entries stay null).
@@ -55,12 +44,10 @@ public:
     int linkToGroup(int groupId);
     void commit();
 
-    TDM &dataModule() { return *m_dm; }
+    DataModule &dataModule() { return *m_dm; }
 
 private:
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<DataModule> m_dm;
 };
-
-QString languageSuffix(int slot);
 
 } // namespace vitrana

@@ -11,7 +11,7 @@ namespace vitrana {
 namespace {
 
 // Laid out like the fixed file information of a version resource; the key in
-// front of it lets GetAppVersion find it in the executable.
+// front of it lets appVersion find it in the executable.
 struct VersionRecord
 {
     char key[16];
@@ -38,7 +38,7 @@ QString formatWords(std::uint32_t ms, std::uint32_t ls)
 
 } // namespace
 
-QString GetAppVersion(const QString &fileName)
+QString appVersion(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))

@@ -9,7 +9,7 @@ namespace vitrana {
 // record is found by its signature and its two 32-bit words are formatted
 // as "major.minor.patch.tweak". Returns an empty string when the file has
 // no version record or cannot be read.
-QString GetAppVersion(const QString &fileName);
+QString appVersion(const QString &fileName);
 
 // The version this program was built with, from the build's project version.
 QString builtVersion();

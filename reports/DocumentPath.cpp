@@ -2,7 +2,11 @@
 
 #include <QDir>
 
+#include "data/CatalogueVocabulary.h"
+#include "data/DataModule.h"
+#include "platform/DocumentOpener.h"
 #include "platform/Error.h"
+#include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
 
 namespace vitrana {
@@ -30,6 +34,19 @@ QString documentPath(const QString &pictureFolder, const QString &documentName)
                         .arg(pictureFolder));
     return QDir::cleanPath(ProgramFolder::filePath(pictureFolder) + QLatin1Char('/')
                            + ProgramFolder::toNativeRelative(documentName));
+}
+
+void openProductDocument(DataModule &dm, Dataset &products, int column, const NoDocumentMessage &noDocument,
+                         QWidget *parent)
+{
+    Dataset *language = dm.languages();
+    language->setRecNo(column);
+    const QString document = products.fieldAsString(catalogue::productDocumentField(column));
+    if (document.isEmpty()) {
+        ErrorBox::showMessage(noDocument.text, noDocument.caption, parent);
+        return;
+    }
+    DocumentOpener::openFile(documentPath(language->fieldAsString(catalogue::kPictureFolderField), document));
 }
 
 } // namespace vitrana

@@ -1,19 +1,16 @@
 #include "reports/ReportKind.h"
 
-#include "data/CatalogueWriter.h"
-#include "data/DMU.h"
+#include "data/CatalogueVocabulary.h"
+#include "data/DataModule.h"
 
 namespace vitrana {
 
 namespace {
-constexpr int kLanguageColumns = 10;
-const QString kProductNamePrefix = QStringLiteral("PRODUCT_NAME_");
-
 QList<ColumnSpec> categoryColumns(const QString &key, int keyWidth, const QString &code, const QString &namePrefix)
 {
     QList<ColumnSpec> columns{{key, keyWidth}, {code, 0}};
-    for (int slot = 1; slot <= kLanguageColumns; ++slot)
-        columns.append({namePrefix + languageSuffix(slot), 0});
+    for (int column = 1; column <= catalogue::kLanguageColumns; ++column)
+        columns.append({namePrefix + catalogue::languageSuffix(column), 0});
     return columns;
 }
 
@@ -23,8 +20,8 @@ QList<ColumnSpec> productColumns(const QString &linkKey, const QString &linkCate
     for (const QString &field : {linkKey, QStringLiteral("PRODUCT_ID"), linkCategory, QStringLiteral("PRODUCT_ID1"),
                                  QStringLiteral("SECTOR_ID"), QStringLiteral("GROUP_ID"), QStringLiteral("PRODUCT_CODE")})
         columns.append({field, 0});
-    for (int slot = 1; slot <= kLanguageColumns; ++slot)
-        columns.append({kProductNamePrefix + languageSuffix(slot), 0});
+    for (int column = 1; column <= catalogue::kLanguageColumns; ++column)
+        columns.append({catalogue::productNameField(column), 0});
     return columns;
 }
 
@@ -33,8 +30,8 @@ ReportKind makeSectorReport()
     ReportKind kind;
     kind.windowName = QStringLiteral("frRSector");
     kind.caption = QStringLiteral("Sektöre göre ürünler");
-    kind.categoryDataSet = &TDM::dtsSectors;
-    kind.productDataSet = &TDM::dtsRaporSector;
+    kind.categoryDataSet = &DataModule::sectors;
+    kind.productDataSet = &DataModule::sectorProducts;
     kind.parameterName = QStringLiteral("Prm_Sector_ID");
     kind.keyField = QStringLiteral("SECTOR_ID");
     kind.linkField = QStringLiteral("SECTORS_ID");
@@ -45,7 +42,7 @@ ReportKind makeSectorReport()
     kind.productLayoutFile = QStringLiteral("cxGridDBTableViewRaporSektorDetay.ini");
     kind.sortable = true;
     kind.categoryColumns = categoryColumns(kind.keyField, 94, QStringLiteral("SECTOR_KODU"),
-                                           QStringLiteral("SECTOR_NAME_"));
+                                           catalogue::kSectorNamePrefix);
     kind.productColumns = productColumns(QStringLiteral("PRSECTORS_ID"), kind.linkField);
     return kind;
 }
@@ -55,8 +52,8 @@ ReportKind makeGroupReport()
     ReportKind kind;
     kind.windowName = QStringLiteral("frRGroup");
     kind.caption = QStringLiteral("Gruplara göre rapor");
-    kind.categoryDataSet = &TDM::dtsGroups;
-    kind.productDataSet = &TDM::dtsRaporGroups;
+    kind.categoryDataSet = &DataModule::groups;
+    kind.productDataSet = &DataModule::groupProducts;
     kind.parameterName = QStringLiteral("Prm_Group_ID");
     kind.keyField = QStringLiteral("GROUP_ID");
     kind.linkField = QStringLiteral("GROUPS_ID");
@@ -67,7 +64,7 @@ ReportKind makeGroupReport()
     kind.productLayoutFile = QStringLiteral("cxGridDBTableViewRaporGroupDetay.ini");
     kind.sortable = false;
     kind.categoryColumns = categoryColumns(kind.keyField, 0, QStringLiteral("GROUP_CODE"),
-                                           QStringLiteral("GROUP_NAME_"));
+                                           catalogue::kGroupNamePrefix);
     kind.productColumns = productColumns(QStringLiteral("PRGROUPS_ID"), kind.linkField);
     return kind;
 }
@@ -87,11 +84,7 @@ const ReportKind &groupReport()
 
 int documentColumnSlot(const QString &field)
 {
-    if (!field.startsWith(kProductNamePrefix))
-        return 0;
-    bool ok = false;
-    const int slot = field.mid(kProductNamePrefix.size()).toInt(&ok);
-    return ok && slot >= 1 && slot <= kLanguageColumns ? slot : 0;
+    return catalogue::languageColumnOf(field, catalogue::kProductNamePrefix);
 }
 
 } // namespace vitrana

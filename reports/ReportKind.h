@@ -7,7 +7,7 @@
 namespace vitrana {
 
 class Dataset;
-class TDM;
+class DataModule;
 
 // One column of a report list as it is built in: the field it shows and,
 // where the list gives it one, its starting width (0: the header's own).
@@ -23,8 +23,8 @@ struct ReportKind
 {
     QString windowName;
     QString caption;
-    Dataset *(TDM::*categoryDataSet)() const = nullptr;
-    Dataset *(TDM::*productDataSet)() const = nullptr;
+    Dataset *(DataModule::*categoryDataSet)() const = nullptr;
+    Dataset *(DataModule::*productDataSet)() const = nullptr;
     // Parameter of the product statement and the category key it takes.
     QString parameterName;
     QString keyField;

@@ -6,9 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "data/CatalogueWriter.h"
-#include "data/DMU.h"
-#include "platform/DocumentOpener.h"
+#include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
@@ -29,19 +27,12 @@ QStringList fieldsOf(const QList<ColumnSpec> &columns)
         fields << column.field;
     return fields;
 }
-
-TDM *requireDataModule(TDM *dm)
-{
-    if (!dm)
-        throw Error(QStringLiteral("Veritabanı kullanılamıyor: Firebird istemci kitaplığı yüklenemedi"));
-    return dm;
-}
 } // namespace
 
-ReportWindow::ReportWindow(const ReportKind &kind, TDM *dm, QWidget *parent)
+ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, QWidget *parent)
     : QDialog(parent),
       m_kind(kind),
-      m_dm(requireDataModule(dm)),
+      m_dm(&DataModule::require(dm)),
       m_category((dm->*kind.categoryDataSet)()),
       m_product((dm->*kind.productDataSet)())
 {
@@ -80,10 +71,10 @@ ReportWindow::ReportWindow(const ReportKind &kind, TDM *dm, QWidget *parent)
     QPushButton *btKapat0 = makeButton(QStringLiteral("btKapat0"), QStringLiteral("&Kapat"));
     QPushButton *btSec = makeButton(QStringLiteral("btSec"), QStringLiteral("&Seç"));
     QPushButton *btKapat1 = makeButton(QStringLiteral("btKapat1"), QStringLiteral("&Kapat"));
-    connect(btKapat0, &QPushButton::clicked, this, &ReportWindow::btKapat0Click);
-    connect(btSec, &QPushButton::clicked, this, &ReportWindow::btSecClick);
-    connect(btKapat1, &QPushButton::clicked, this, &ReportWindow::btKapat1Click);
-    connect(m_categoryView, &QAbstractItemView::doubleClicked, this, &ReportWindow::btSecClick);
+    connect(btKapat0, &QPushButton::clicked, this, &ReportWindow::closeFromCategories);
+    connect(btSec, &QPushButton::clicked, this, &ReportWindow::chooseCategory);
+    connect(btKapat1, &QPushButton::clicked, this, &ReportWindow::backToCategories);
+    connect(m_categoryView, &QAbstractItemView::doubleClicked, this, &ReportWindow::chooseCategory);
 
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("RzPageControl1"));
@@ -131,25 +122,25 @@ void ReportWindow::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    ErrorBox::guard([this] { FormShow(); }, this);
+    ErrorBox::guard([this] { openLists(); }, this);
 }
 
-void ReportWindow::FormShow()
+void ReportWindow::openLists()
 {
     ListLayout::restore(*m_categoryView, ProgramFolder::path() + m_kind.categoryLayoutFile);
     ListLayout::restore(*m_productView, ProgramFolder::path() + m_kind.productLayoutFile);
     m_pages->setCurrentIndex(0);
     m_category->reopen();
-    m_dm->dtsLanguage()->reopen();
+    m_dm->languages()->reopen();
 }
 
 void ReportWindow::done(int result)
 {
-    ErrorBox::guard([this] { FormClose(); }, this);
+    ErrorBox::guard([this] { saveLayouts(); }, this);
     QDialog::done(result);
 }
 
-void ReportWindow::FormClose()
+void ReportWindow::saveLayouts()
 {
     // A program folder that cannot be written keeps the old layouts; the
     // window closes all the same.
@@ -168,7 +159,7 @@ void ReportWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void ReportWindow::btSecClick()
+void ReportWindow::chooseCategory()
 {
     ErrorBox::guard(
         [this] {
@@ -183,12 +174,12 @@ void ReportWindow::btSecClick()
         this);
 }
 
-void ReportWindow::btKapat0Click()
+void ReportWindow::closeFromCategories()
 {
     close();
 }
 
-void ReportWindow::btKapat1Click()
+void ReportWindow::backToCategories()
 {
     ErrorBox::guard([this] { m_pages->setCurrentIndex(0); }, this);
 }
@@ -209,14 +200,8 @@ void ReportWindow::documentButtonClicked(const QModelIndex &index)
 
 void ReportWindow::openDocument(int slot)
 {
-    Dataset *language = m_dm->dtsLanguage();
-    language->setRecNo(slot);
-    const QString document = m_product->fieldAsString(QStringLiteral("PRODUCT_PICTURE_") + languageSuffix(slot));
-    if (document.isEmpty()) {
-        ErrorBox::showMessage(QStringLiteral("Önce PDF dosya ismini seçiniz."), QStringLiteral("PDF Seçiniz"), this);
-        return;
-    }
-    DocumentOpener::openFile(documentPath(language->fieldAsString(QStringLiteral("PICTURE_FOLDER")), document));
+    openProductDocument(*m_dm, *m_product, slot,
+                        {QStringLiteral("Önce PDF dosya ismini seçiniz."), QStringLiteral("PDF Seçiniz")}, this);
 }
 
 } // namespace vitrana

@@ -13,7 +13,7 @@ class Dataset;
 class DocumentButtonDelegate;
 class ReportModel;
 class ReportTableView;
-class TDM;
+class DataModule;
 
 // The products-by-category report: page 0 lists the categories, page 1
 // the products linked to the chosen one with every column, and each
@@ -24,7 +24,7 @@ class ReportWindow : public QDialog
 {
     Q_OBJECT
 public:
-    ReportWindow(const ReportKind &kind, TDM *dm, QWidget *parent = nullptr);
+    ReportWindow(const ReportKind &kind, DataModule *dm, QWidget *parent = nullptr);
 
     const ReportKind &kind() const { return m_kind; }
 
@@ -32,9 +32,9 @@ public:
     void openDocument(int slot);
 
 public Q_SLOTS:
-    void btSecClick();
-    void btKapat0Click();
-    void btKapat1Click();
+    void chooseCategory();
+    void closeFromCategories();
+    void backToCategories();
     void done(int result) override;
 
 protected:
@@ -42,14 +42,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void FormShow();
-    void FormClose();
+    void openLists();
+    void saveLayouts();
     QWidget *makePage(const QString &name, ReportTableView *view, const QList<QPushButton *> &buttons);
     QPushButton *makeButton(const QString &name, const QString &caption);
     void documentButtonClicked(const QModelIndex &index);
 
     const ReportKind &m_kind;
-    TDM *m_dm;
+    DataModule *m_dm;
     Dataset *m_category;
     Dataset *m_product;
     QStackedWidget *m_pages = nullptr;
@@ -60,19 +60,19 @@ private:
 };
 
 // Products by sector.
-class TfrRSector : public ReportWindow
+class SectorReportWindow : public ReportWindow
 {
     Q_OBJECT
 public:
-    explicit TfrRSector(TDM *dm, QWidget *parent = nullptr) : ReportWindow(sectorReport(), dm, parent) {}
+    explicit SectorReportWindow(DataModule *dm, QWidget *parent = nullptr) : ReportWindow(sectorReport(), dm, parent) {}
 };
 
 // Products by group; its lists keep dataset order.
-class TfrRGroup : public ReportWindow
+class GroupReportWindow : public ReportWindow
 {
     Q_OBJECT
 public:
-    explicit TfrRGroup(TDM *dm, QWidget *parent = nullptr) : ReportWindow(groupReport(), dm, parent) {}
+    explicit GroupReportWindow(DataModule *dm, QWidget *parent = nullptr) : ReportWindow(groupReport(), dm, parent) {}
 };
 
 } // namespace vitrana

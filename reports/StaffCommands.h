@@ -9,7 +9,7 @@ class QWidget;
 
 namespace vitrana {
 
-class TDM;
+class DataModule;
 
 // The main window's staff commands, reached by keyboard shortcut only:
 // the two report windows, closing the database and quitting, and opening
@@ -22,25 +22,25 @@ public:
     using LanguageSlotSource = std::function<int()>;
 
     // dm may be null (the client library is missing) and be set later.
-    StaffCommands(TDM *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, QObject *parent = nullptr);
+    StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, QObject *parent = nullptr);
 
-    void setDataModule(TDM *dm) { m_dm = dm; }
+    void setDataModule(DataModule *dm) { m_dm = dm; }
 
 public Q_SLOTS:
     // Opens the products-by-sector report modally.
-    void dxBarButton1Click();
+    void openSectorReport();
     // Opens the products-by-group report modally.
-    void dxBarButton2Click();
+    void openGroupReport();
     // Commits, disconnects and closes the main window, which ends the program.
-    void k2Click();
+    void quitFromCatalogue();
     // Opens the document of dtsRaporSector's current product in language
     // slot 1 or 2; other slots do nothing.
-    void cxGrid2DBTableView1Column1PropertiesButtonClick();
+    void openSectorProductDocument();
 
 private:
-    TDM *dataModule() const;
+    DataModule *dataModule() const;
 
-    TDM *m_dm;
+    DataModule *m_dm;
     QPointer<QWidget> m_mainWindow;
     LanguageSlotSource m_languageSlot;
 };

@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "app/DataAwareList.h"
-#include "app/Main.h"
-#include "data/DMU.h"
+#include "app/MainWindow.h"
+#include "data/DataModule.h"
 #include "platform/ErrorBox.h"
 #include "resources/Resources.h"
 #include "TestSupport.h"
@@ -112,7 +112,7 @@ inline void click(QWidget *window, const QString &name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-inline int currentPage(TfrMain &window)
+inline int currentPage(MainWindow &window)
 {
     return window.pageControl()->currentIndex();
 }

@@ -83,7 +83,7 @@ inline QStringList namesIn(const QString &base, int slots = 5)
 {
     QStringList names;
     for (int slot = 1; slot <= slots; ++slot)
-        names << base + QLatin1Char(' ') + languageSuffix(slot);
+        names << base + QLatin1Char(' ') + catalogue::languageSuffix(slot);
     return names;
 }
 

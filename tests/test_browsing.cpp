@@ -17,9 +17,9 @@ class BrowsingTest : public QObject
     std::unique_ptr<Sandbox> m_sandbox;
     Catalogue m_ids;
     std::unique_ptr<Boxes> m_boxes;
-    std::unique_ptr<TfrMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
-    TfrMain &window() { return *m_window; }
+    MainWindow &window() { return *m_window; }
     DataAwareList *categoryList() { return child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")); }
     DataAwareList *productList() { return child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4")); }
     QString text(const QString &name) { return child<QAbstractButton>(m_window.get(), name)->text(); }
@@ -49,7 +49,7 @@ private Q_SLOTS:
         m_sandbox = std::make_unique<Sandbox>();
         m_ids = fillCatalogue(*m_sandbox);
         m_boxes = std::make_unique<Boxes>();
-        m_window = std::make_unique<TfrMain>();
+        m_window = std::make_unique<MainWindow>();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QCOMPARE(m_boxes->errors(), QStringList());
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void fullVisitByGroup()
     {
         click(&window(), QStringLiteral("btMIngilizce"));
-        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
         QCOMPARE(window().languageSlot(), 2);
         QCOMPARE(text(QStringLiteral("btUrunGruplari")), QStringLiteral("Groups EN"));
         QCOMPARE(text(QStringLiteral("btSektorler")), QStringLiteral("Sectors EN"));
@@ -74,21 +74,21 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("lbTS4Header")), QStringLiteral("Products EN"));
 
         click(&window(), QStringLiteral("btUrunGruplari"));
-        QCOMPARE(window().browseKind(), QStringLiteral("G"));
-        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QCOMPARE(window().browseKind(), MainWindow::BrowseKind::Groups);
+        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
         QCOMPARE(text(QStringLiteral("lbTS3Header")), QStringLiteral("Groups EN"));
         QCOMPARE(visibleRows(categoryList()), (QStringList{"Kitchen 02", "Empty 02"}));
         QCOMPARE(focusedRow(categoryList()), QStringLiteral("Kitchen 02"));
         QVERIFY(categoryList()->hasFocus());
 
         chooseRow(categoryList(), QStringLiteral("Kitchen 02"));
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
         QStringList products = visibleRows(productList());
         std::sort(products.begin(), products.end());
         // The sink is linked to the kitchen twice and is listed twice.
         QCOMPARE(products, (QStringList{"Sink 02", "Sink 02", "Tap 02"}));
         QVERIFY(productList()->hasFocus());
-        QCOMPARE(productList()->dataSet(), window().dm()->dtsRaporGroups());
+        QCOMPARE(productList()->dataSet(), window().dm()->groupProducts());
     }
 
     void emptyGroup()
@@ -96,14 +96,14 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btMTurkce"));
         click(&window(), QStringLiteral("btUrunGruplari"));
         chooseRow(categoryList(), QStringLiteral("Empty 01"));
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
         QCOMPARE(productList()->model()->rowCount(), 0);
         // No cell to click: nothing happens.
         QTest::mouseClick(productList()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
         // Enter still goes on, to a product page without a product.
         QTest::keyClick(productList(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
         QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), QString());
     }
 
@@ -113,10 +113,10 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btSektorler"));
         QCOMPARE(visibleRows(categoryList()), (QStringList{"Hotels 01", "Offices 01"}));
         QTest::keyClick(categoryList(), Qt::Key_Down);
-        QCOMPARE(window().dm()->dtsSectors()->fieldAsInt(QStringLiteral("SECTOR_ID")), m_ids.offices);
+        QCOMPARE(window().dm()->sectors()->fieldAsInt(QStringLiteral("SECTOR_ID")), m_ids.offices);
         QTest::keyClick(categoryList(), Qt::Key_Up);
         QTest::keyClick(categoryList(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
         QStringList products = visibleRows(productList());
         std::sort(products.begin(), products.end());
         QCOMPARE(products, (QStringList{"Lamp 01", "Tap 01"}));
@@ -125,36 +125,36 @@ private Q_SLOTS:
         QTest::keyClick(productList(), Qt::Key_Down);
         const QString focusedProduct = focusedRow(productList());
         QTest::keyClick(productList(), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
         QVERIFY(categoryList()->hasFocus());
         QCOMPARE(focusedRow(categoryList()), QStringLiteral("Hotels 01"));
         QTest::keyClick(categoryList(), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
 
         // Going back closed nothing: the rows are where they were.
-        QVERIFY(window().dm()->dtsRaporSector()->isOpen());
+        QVERIFY(window().dm()->sectorProducts()->isOpen());
         click(&window(), QStringLiteral("btTS2Geri"));
-        QCOMPARE(currentPage(window()), int(TfrMain::HomePageIndex));
-        QCOMPARE(window().browseKind(), QStringLiteral("S"));
+        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
+        QCOMPARE(window().browseKind(), MainWindow::BrowseKind::Sectors);
         QCOMPARE(window().languageSlot(), 1);
 
         // Back from the product page focuses the product list on its row.
-        window().showPage(TfrMain::ProductListPageIndex);
+        window().showPage(MainWindow::ProductListPageIndex);
         QCOMPARE(focusedRow(productList()), focusedProduct);
         QTest::keyClick(productList(), Qt::Key_Enter);
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
         QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), focusedProduct);
         click(&window(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
         QVERIFY(productList()->hasFocus());
         QCOMPARE(focusedRow(productList()), focusedProduct);
         click(&window(), QStringLiteral("btTS4Geri"));
-        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
         QVERIFY(categoryList()->hasFocus());
         click(&window(), QStringLiteral("btTS3Geri"));
-        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
         click(&window(), QStringLiteral("btTS2AnaSayfa"));
-        QCOMPARE(currentPage(window()), int(TfrMain::HomePageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
     }
 
     void anotherLanguageAndSectorsRebindBothLists()
@@ -164,8 +164,8 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btTS3AnaSayfa"));
         click(&window(), QStringLiteral("btMFransizca"));
         click(&window(), QStringLiteral("btSektorler"));
-        QCOMPARE(categoryList()->dataSet(), window().dm()->dtsSectors());
-        QCOMPARE(productList()->dataSet(), window().dm()->dtsRaporSector());
+        QCOMPARE(categoryList()->dataSet(), window().dm()->sectors());
+        QCOMPARE(productList()->dataSet(), window().dm()->sectorProducts());
         QCOMPARE(categoryList()->fieldName(), QStringLiteral("SECTOR_NAME_03"));
         chooseRow(categoryList(), QStringLiteral("Offices 03"));
         QCOMPARE(visibleRows(productList()), QStringList{QStringLiteral("Sink 03")});
@@ -178,14 +178,14 @@ private Q_SLOTS:
         chooseRow(categoryList(), QStringLiteral("Kitchen 01"));
         QTest::keyClick(productList(), Qt::Key_Down);
         const int focused = productList()->currentIndex().row();
-        const int product = window().dm()->dtsRaporGroups()->fieldAsInt(QStringLiteral("PRODUCT_ID"));
-        QSignalSpy reopened(window().dm()->dtsRaporGroups(), &Dataset::opened);
+        const int product = window().dm()->groupProducts()->fieldAsInt(QStringLiteral("PRODUCT_ID"));
+        QSignalSpy reopened(window().dm()->groupProducts(), &Dataset::opened);
 
         click(&window(), QStringLiteral("btTS4_Ingilizce"));
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
         QCOMPARE(window().languageSlot(), 2);
         QCOMPARE(productList()->currentIndex().row(), focused);
-        QCOMPARE(window().dm()->dtsRaporGroups()->fieldAsInt(QStringLiteral("PRODUCT_ID")), product);
+        QCOMPARE(window().dm()->groupProducts()->fieldAsInt(QStringLiteral("PRODUCT_ID")), product);
         for (const QString &row : visibleRows(productList()))
             QVERIFY2(row.endsWith(QStringLiteral(" 02")), qPrintable(row));
         QCOMPARE(text(QStringLiteral("lbTS4Header")), QStringLiteral("Products EN"));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         m_sandbox.reset();
         m_sandbox = std::make_unique<Sandbox>();
         fillCatalogue(*m_sandbox, {QStringLiteral("TR"), QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("ES")});
-        m_window = std::make_unique<TfrMain>();
+        m_window = std::make_unique<MainWindow>();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         click(&window(), QStringLiteral("btMIspanyolca"));
@@ -222,33 +222,33 @@ private Q_SLOTS:
         const QString suffix = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
         click(&window(), button);
         QCOMPARE(window().languageSlot(), slot);
-        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
         QCOMPARE(categoryList()->fieldName(), QStringLiteral("GROUP_NAME_") + suffix);
         QCOMPARE(visibleRows(categoryList()).first(), QStringLiteral("Kitchen ") + suffix);
-        QCOMPARE(window().dm()->dtsLanguage()->recNo(), slot);
+        QCOMPARE(window().dm()->languages()->recNo(), slot);
         QVERIFY(categoryList()->hasFocus());
     }
 
     void homeButtonsReopenTheLanguagesSwitchButtonsDoNot()
     {
-        QSignalSpy opened(window().dm()->dtsLanguage(), &Dataset::opened);
+        QSignalSpy opened(window().dm()->languages(), &Dataset::opened);
         click(&window(), QStringLiteral("btMFransizca"));
         QCOMPARE(opened.count(), 1);
-        QCOMPARE(window().dm()->dtsLanguage()->recNo(), 3);
+        QCOMPARE(window().dm()->languages()->recNo(), 3);
         click(&window(), QStringLiteral("btTS2_Turkce"));
         QCOMPARE(opened.count(), 1);
-        QCOMPARE(window().dm()->dtsLanguage()->recNo(), 1);
-        QCOMPARE(currentPage(window()), int(TfrMain::MenuPageIndex));
+        QCOMPARE(window().dm()->languages()->recNo(), 1);
+        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
         QCOMPARE(text(QStringLiteral("btUrunGruplari")), QStringLiteral("Groups TR"));
     }
 
     void databaseErrorLeavesThePageShown()
     {
         click(&window(), QStringLiteral("btMTurkce"));
-        window().dm()->dbData()->disconnect();
+        window().dm()->database()->disconnect();
         click(&window(), QStringLiteral("btUrunGruplari"));
         QCOMPARE(m_boxes->errors().size(), 1);
-        QCOMPARE(currentPage(window()), int(TfrMain::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
     }
 
     void staffShortcuts()
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window()));
         QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(!window().isVisible());
-        QVERIFY(!window().dm()->dbData()->connected());
+        QVERIFY(!window().dm()->database()->connected());
     }
 
     void windowResizeKeepsRightDistances()

@@ -15,12 +15,12 @@
 #include <QTest>
 
 #include "data/CatalogueWriter.h"
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 
 using vitrana::Dataset;
-using vitrana::TDM;
+using vitrana::DataModule;
 
 namespace {
 
@@ -53,9 +53,9 @@ ToolRun runTool(const QStringList &arguments)
 
 // Rows of a query, each row's fields joined by '|' with blank padding of
 // system-table names trimmed.
-QStringList queryRows(TDM &dm, const QString &sql)
+QStringList queryRows(DataModule &dm, const QString &sql)
 {
-    Dataset query(QStringLiteral("query"), dm.dbData(), dm.trData(), sql);
+    Dataset query(QStringLiteral("query"), dm.database(), dm.transaction(), sql);
     query.open();
     query.fetchAll();
     QStringList rows;
@@ -83,7 +83,7 @@ const char *typeName(int type)
     }
 }
 
-QStringList columnsOf(TDM &dm, const QString &table)
+QStringList columnsOf(DataModule &dm, const QString &table)
 {
     const QStringList rows = queryRows(
         dm, QStringLiteral("select rf.rdb$field_name, f.rdb$field_type, f.rdb$character_length, "
@@ -110,7 +110,7 @@ QStringList languageColumns(const QString &prefix, const QString &type)
 {
     QStringList columns;
     for (int slot = 1; slot <= 10; ++slot)
-        columns << prefix + vitrana::languageSuffix(slot) + QLatin1Char(' ') + type;
+        columns << prefix + vitrana::catalogue::languageSuffix(slot) + QLatin1Char(' ') + type;
     return columns;
 }
 
@@ -137,12 +137,12 @@ private Q_SLOTS:
     void demoRefusesAFolderWithACatalogue();
 
 private:
-    std::unique_ptr<TDM> connect(const QString &database);
+    std::unique_ptr<DataModule> connect(const QString &database);
     QString demoDatabase() const { return demoFolder() + QStringLiteral("/VITRANA.GDB"); }
     QString demoFolder() const { return m_demo.path() + QStringLiteral("/shop"); }
 
     QTemporaryDir m_demo;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<DataModule> m_dm;
 };
 
 void CatalogToolTest::initTestCase()
@@ -161,9 +161,9 @@ void CatalogToolTest::cleanup()
     vitrana::ProgramFolder::setPath(QString());
 }
 
-std::unique_ptr<TDM> CatalogToolTest::connect(const QString &database)
+std::unique_ptr<DataModule> CatalogToolTest::connect(const QString &database)
 {
-    auto dm = std::make_unique<TDM>();
+    auto dm = std::make_unique<DataModule>();
     dm->connectDatabase(database, QStringLiteral("SYSDBA"), QString());
     return dm;
 }
@@ -216,8 +216,8 @@ void CatalogToolTest::tablesHaveTheirColumns_data()
     QStringList data{QStringLiteral("PRODUCT_ID INTEGER NOT NULL"), QStringLiteral("SECTOR_ID SMALLINT"),
                      QStringLiteral("GROUP_ID SMALLINT"), QStringLiteral("PRODUCT_CODE VARCHAR(30)")};
     for (int slot = 1; slot <= 10; ++slot) {
-        data << QStringLiteral("PRODUCT_NAME_%1 VARCHAR(100)").arg(vitrana::languageSuffix(slot))
-             << QStringLiteral("PRODUCT_PICTURE_%1 VARCHAR(100)").arg(vitrana::languageSuffix(slot));
+        data << QStringLiteral("PRODUCT_NAME_%1 VARCHAR(100)").arg(vitrana::catalogue::languageSuffix(slot))
+             << QStringLiteral("PRODUCT_PICTURE_%1 VARCHAR(100)").arg(vitrana::catalogue::languageSuffix(slot));
     }
     QTest::newRow("DATA") << QStringLiteral("DATA") << data;
     QTest::newRow("PRSECTORS") << QStringLiteral("PRSECTORS")
@@ -268,7 +268,7 @@ void CatalogToolTest::sixLanguagesInOrderWithFolders()
 {
     m_dm = connect(demoDatabase());
     vitrana::ProgramFolder::setPath(demoFolder());
-    Dataset *languages = m_dm->dtsLanguage();
+    Dataset *languages = m_dm->languages();
     languages->open();
     QStringList names, folders, prints;
     for (; !languages->eof(); languages->next()) {
@@ -294,18 +294,18 @@ void CatalogToolTest::productsHaveDocumentsAndPictures()
 {
     m_dm = connect(demoDatabase());
     vitrana::ProgramFolder::setPath(demoFolder());
-    m_dm->dtsLanguage()->open();
+    m_dm->languages()->open();
     QStringList folders;
-    for (; !m_dm->dtsLanguage()->eof(); m_dm->dtsLanguage()->next())
-        folders << vitrana::ProgramFolder::filePath(m_dm->dtsLanguage()->fieldAsString(QStringLiteral("PICTURE_FOLDER")));
+    for (; !m_dm->languages()->eof(); m_dm->languages()->next())
+        folders << vitrana::ProgramFolder::filePath(m_dm->languages()->fieldAsString(QStringLiteral("PICTURE_FOLDER")));
 
-    Dataset *products = m_dm->dtsProduct();
+    Dataset *products = m_dm->products();
     products->open();
     QCOMPARE(products->recordCount(), kDemoProducts);
     int documents = 0, emptyNames = 0, emptyDocuments = 0, onlyFirstPicture = 0;
     for (; !products->eof(); products->next()) {
         for (int slot = 1; slot <= kLanguages; ++slot) {
-            const QString suffix = vitrana::languageSuffix(slot);
+            const QString suffix = vitrana::catalogue::languageSuffix(slot);
             const QString name = products->fieldAsString(QStringLiteral("PRODUCT_NAME_") + suffix);
             const QString document = products->fieldAsString(QStringLiteral("PRODUCT_PICTURE_") + suffix);
             emptyNames += name.isEmpty();
@@ -366,14 +366,14 @@ void CatalogToolTest::productsAreLinkedManyToMany()
 void CatalogToolTest::oneSectorHasNoProducts()
 {
     m_dm = connect(demoDatabase());
-    Dataset *sectors = m_dm->dtsSectors();
+    Dataset *sectors = m_dm->sectors();
     sectors->open();
     QCOMPARE(sectors->recordCount(), 8);
     int empty = 0;
     for (; !sectors->eof(); sectors->next()) {
         for (int slot = 1; slot <= kLanguages; ++slot)
-            QVERIFY(!sectors->fieldAsString(QStringLiteral("SECTOR_NAME_") + vitrana::languageSuffix(slot)).isEmpty());
-        Dataset *report = m_dm->dtsRaporSector();
+            QVERIFY(!sectors->fieldAsString(QStringLiteral("SECTOR_NAME_") + vitrana::catalogue::languageSuffix(slot)).isEmpty());
+        Dataset *report = m_dm->sectorProducts();
         report->close();
         report->setParamInt(QStringLiteral("Prm_Sector_ID"), sectors->fieldAsInt(QStringLiteral("SECTOR_ID")));
         report->open();
@@ -403,7 +403,7 @@ void CatalogToolTest::createMakesAnEmptyCatalogue()
 
     m_dm = connect(file);
     QCOMPARE(columnsOf(*m_dm, QStringLiteral("PRGROUPS")).size(), 3);
-    for (Dataset *table : {m_dm->dtsLanguage(), m_dm->dtsSectors(), m_dm->dtsGroups(), m_dm->dtsProduct()}) {
+    for (Dataset *table : {m_dm->languages(), m_dm->sectors(), m_dm->groups(), m_dm->products()}) {
         table->open();
         QCOMPARE(table->recordCount(), 0);
     }

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "data/CatalogueWriter.h"
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "data/EarlyAttachment.h"
 #include "data/FbClient.h"
 #include "data/SqlText.h"
@@ -25,9 +25,9 @@ constexpr auto kHoldArgument = "--hold-database";
 
 int holdDatabase(const QString &file)
 {
-    TDM dm;
+    DataModule dm;
     dm.connectDatabase(file, QStringLiteral("SYSDBA"), QString());
-    dm.dtsLanguage()->open();
+    dm.languages()->open();
     QTextStream(stdout) << "attached" << Qt::endl;
     QTextStream input(stdin);
     input.readLine();
@@ -51,11 +51,11 @@ class DataTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<DataModule> m_dm;
 
     void openBrowser()
     {
-        m_dm = std::make_unique<TDM>();
+        m_dm = std::make_unique<DataModule>();
         m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
     }
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
             writer->commit();
         }
         openBrowser();
-        Dataset *dts = m_dm->dtsLanguage();
+        Dataset *dts = m_dm->languages();
         dts->open();
         QCOMPARE(dts->recNo(), 1);
         QCOMPARE(dts->recordCount(), 3);
@@ -173,7 +173,7 @@ private Q_SLOTS:
             writer->commit();
         }
         openBrowser();
-        Dataset *dts = m_dm->dtsLanguage();
+        Dataset *dts = m_dm->languages();
         dts->open();
         QVERIFY(!dts->eof());
         dts->next();
@@ -196,7 +196,7 @@ private Q_SLOTS:
             writer->commit();
         }
         openBrowser();
-        Dataset *dts = m_dm->dtsRaporGroups();
+        Dataset *dts = m_dm->groupProducts();
         dts->setParamInt(QStringLiteral("Prm_Group_ID"), group);
         dts->open();
         QCOMPARE(dts->recordCount(), 0);
@@ -221,7 +221,7 @@ private Q_SLOTS:
             writer->commit();
         }
         openBrowser();
-        Dataset *dts = m_dm->dtsRaporSector();
+        Dataset *dts = m_dm->sectorProducts();
         dts->setParamInt(QStringLiteral("Prm_Sector_ID"), sector);
         dts->open();
         QCOMPARE(dts->recordCount(), 3);
@@ -243,9 +243,9 @@ private Q_SLOTS:
     void transactionIsReadOnlyReadCommitted()
     {
         openBrowser();
-        m_dm->dtsLanguage()->open();
-        QVERIFY(m_dm->trData()->active());
-        Dataset probe(QStringLiteral("probe"), m_dm->dbData(), m_dm->trData(),
+        m_dm->languages()->open();
+        QVERIFY(m_dm->transaction()->active());
+        Dataset probe(QStringLiteral("probe"), m_dm->database(), m_dm->transaction(),
                       QStringLiteral("select MON$ISOLATION_MODE, MON$READ_ONLY from MON$TRANSACTIONS "
                                      "where MON$TRANSACTION_ID = CURRENT_TRANSACTION"));
         probe.open();
@@ -255,17 +255,17 @@ private Q_SLOTS:
         QCOMPARE(probe.fieldAsInt(QStringLiteral("MON$READ_ONLY")), 1);
 
         // Closing datasets never ends it; disconnecting commits it.
-        m_dm->dtsLanguage()->close();
-        QVERIFY(m_dm->trData()->active());
-        m_dm->dbData()->disconnect();
-        QVERIFY(!m_dm->trData()->active());
-        QVERIFY(!m_dm->dtsLanguage()->isOpen());
+        m_dm->languages()->close();
+        QVERIFY(m_dm->transaction()->active());
+        m_dm->database()->disconnect();
+        QVERIFY(!m_dm->transaction()->active());
+        QVERIFY(!m_dm->languages()->isOpen());
     }
 
     void newCatalogueWritesThrough()
     {
         openBrowser();
-        Dataset probe(QStringLiteral("probe"), m_dm->dbData(), m_dm->trData(),
+        Dataset probe(QStringLiteral("probe"), m_dm->database(), m_dm->transaction(),
                       QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
         probe.open();
         QCOMPARE(probe.fieldAsInt(QStringLiteral("MON$FORCED_WRITES")), 1);
@@ -281,8 +281,8 @@ private Q_SLOTS:
             writer->commit();
         }
         openBrowser();
-        m_dm->dtsLanguage()->open();
-        const QString print = m_dm->dtsLanguage()->fieldAsString(QStringLiteral("LAN_PRINT"));
+        m_dm->languages()->open();
+        const QString print = m_dm->languages()->fieldAsString(QStringLiteral("LAN_PRINT"));
         QCOMPARE(print.size(), 20);
         QCOMPARE(print, QStringLiteral("Yazdır") + QString(14, QLatin1Char(' ')));
     }
@@ -300,7 +300,7 @@ private Q_SLOTS:
             writer->commit();
         }
         openBrowser();
-        Dataset *dts = m_dm->dtsRaporGroups();
+        Dataset *dts = m_dm->groupProducts();
         dts->setParamInt(QStringLiteral("Prm_Group_ID"), group);
         dts->open();
         QCOMPARE(dts->rowCount(), Dataset::kChunk);
@@ -319,7 +319,7 @@ private Q_SLOTS:
     void writingStatementsFollowTheTable()
     {
         openBrowser();
-        Dataset *dts = m_dm->dtsPrGroups();
+        Dataset *dts = m_dm->productGroups();
         QCOMPARE(dts->refreshSql(),
                  QStringLiteral("Select PRGROUPS_ID, PRODUCT_ID, GROUPS_ID from PRGROUPS where PRGROUPS_ID = :PRGROUPS_ID"));
         QCOMPARE(dts->insertSql(), QStringLiteral("insert into PRGROUPS (PRGROUPS_ID, PRODUCT_ID, GROUPS_ID) values "
@@ -327,9 +327,9 @@ private Q_SLOTS:
         QCOMPARE(dts->modifySql(), QStringLiteral("update PRGROUPS set PRGROUPS_ID = :PRGROUPS_ID, PRODUCT_ID = "
                                                   ":PRODUCT_ID, GROUPS_ID = :GROUPS_ID where PRGROUPS_ID = :OLD_PRGROUPS_ID"));
         QCOMPARE(dts->deleteSql(), QStringLiteral("delete from PRGROUPS where PRGROUPS_ID = :OLD_PRGROUPS_ID"));
-        QVERIFY(m_dm->dtsLanguage()->insertSql().startsWith(
+        QVERIFY(m_dm->languages()->insertSql().startsWith(
             QStringLiteral("insert into LANGUAGE (LANG_ID, LANGUAGE, FLAG_PICTURE, PICTURE_FOLDER, ")));
-        QVERIFY(messageOf([&] { m_dm->dtsRaporGroups()->insertSql(); }).contains(QStringLiteral("cannot be modified")));
+        QVERIFY(messageOf([&] { m_dm->groupProducts()->insertSql(); }).contains(QStringLiteral("cannot be modified")));
     }
 
     void postingUsesGeneratorsAndTheCurrentProduct()
@@ -339,28 +339,28 @@ private Q_SLOTS:
         const int second = writer->addProduct({QStringLiteral("B"), 0, 0, {QStringLiteral("B")}, {}});
         QCOMPARE(second, first + 1);
         writer->linkToGroup(7);
-        TDM &dm = writer->dataModule();
-        Dataset *links = dm.dtsPrGroups();
+        DataModule &dm = writer->dataModule();
+        Dataset *links = dm.productGroups();
         links->setParamInt(QStringLiteral("Prm_Pruduct_ID"), second);
         links->open();
         QCOMPARE(links->recordCount(), 1);
         QCOMPARE(links->fieldAsInt(QStringLiteral("GROUPS_ID")), 7);
 
-        dm.dtsProduct()->setRecNo(1);
-        dm.dtsProduct()->modifyCurrent({{QStringLiteral("PRODUCT_NAME_02"), QStringLiteral("A two")}});
-        dm.dtsProduct()->reopen();
-        QCOMPARE(dm.dtsProduct()->fieldAsString(QStringLiteral("PRODUCT_NAME_02")), QStringLiteral("A two"));
-        dm.dtsProduct()->deleteCurrent();
-        dm.dtsProduct()->reopen();
-        QCOMPARE(dm.dtsProduct()->recordCount(), 1);
-        QCOMPARE(dm.dtsProduct()->fieldAsString(QStringLiteral("PRODUCT_CODE")), QStringLiteral("B"));
+        dm.products()->setRecNo(1);
+        dm.products()->modifyCurrent({{QStringLiteral("PRODUCT_NAME_02"), QStringLiteral("A two")}});
+        dm.products()->reopen();
+        QCOMPARE(dm.products()->fieldAsString(QStringLiteral("PRODUCT_NAME_02")), QStringLiteral("A two"));
+        dm.products()->deleteCurrent();
+        dm.products()->reopen();
+        QCOMPARE(dm.products()->recordCount(), 1);
+        QCOMPARE(dm.products()->fieldAsString(QStringLiteral("PRODUCT_CODE")), QStringLiteral("B"));
     }
 
     void browserCannotWrite()
     {
         openBrowser();
         const QString message = messageOf([&] {
-            m_dm->dtsGroups()->insertRecord({{QStringLiteral("GROUP_CODE"), QStringLiteral("X")}});
+            m_dm->groups()->insertRecord({{QStringLiteral("GROUP_CODE"), QStringLiteral("X")}});
         });
         QVERIFY2(message.contains(QStringLiteral("read-only"), Qt::CaseInsensitive), qPrintable(message));
     }
@@ -413,7 +413,7 @@ private Q_SLOTS:
         if (kind == QLatin1String("nolibrary"))
             FbClient::setLibraryName(QStringLiteral("libfbclient-missing.so.2"));
         const QString message = messageOf([&] {
-            TDM dm;
+            DataModule dm;
             dm.connectDatabase(name, QStringLiteral("SYSDBA"), QString());
         });
         QVERIFY2(message.contains(expected, Qt::CaseInsensitive), qPrintable(message));
@@ -421,31 +421,31 @@ private Q_SLOTS:
 
     void earlyAttachmentIsTakenOverWhenItMatches()
     {
-        const QStringList params = TDM::connectionParams(QStringLiteral("SYSDBA"), QString());
+        const QStringList params = DataModule::connectionParams(QStringLiteral("SYSDBA"), QString());
         EarlyAttachment other(m_sandbox->databasePath(), params);
         QVERIFY(!other.take(m_sandbox->path(QStringLiteral("ELSEWHERE.GDB")), params));
-        QVERIFY(!other.take(m_sandbox->databasePath(), TDM::connectionParams(QStringLiteral("KIOSK"), QString())));
+        QVERIFY(!other.take(m_sandbox->databasePath(), DataModule::connectionParams(QStringLiteral("KIOSK"), QString())));
 
         auto early = std::make_shared<EarlyAttachment>(m_sandbox->databasePath(), params);
-        m_dm = std::make_unique<TDM>();
-        m_dm->dbData()->setEarlyAttachment(early);
+        m_dm = std::make_unique<DataModule>();
+        m_dm->database()->setEarlyAttachment(early);
         m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
-        QVERIFY(m_dm->dbData()->connected());
+        QVERIFY(m_dm->database()->connected());
         QVERIFY(!early->take(m_sandbox->databasePath(), params)); // taken once only
-        m_dm->dtsLanguage()->open();
-        QCOMPARE(m_dm->dtsLanguage()->recordCount(), 0);
+        m_dm->languages()->open();
+        QCOMPARE(m_dm->languages()->recordCount(), 0);
     }
 
     void earlyAttachmentErrorSurfacesOnConnect()
     {
         const QString missing = m_sandbox->path(QStringLiteral("NOWHERE.GDB"));
-        m_dm = std::make_unique<TDM>();
-        m_dm->dbData()->setEarlyAttachment(
-            std::make_shared<EarlyAttachment>(missing, TDM::connectionParams(QStringLiteral("SYSDBA"), QString())));
+        m_dm = std::make_unique<DataModule>();
+        m_dm->database()->setEarlyAttachment(
+            std::make_shared<EarlyAttachment>(missing, DataModule::connectionParams(QStringLiteral("SYSDBA"), QString())));
         const QString message =
             messageOf([&] { m_dm->connectDatabase(missing, QStringLiteral("SYSDBA"), QString()); });
         QVERIFY2(message.contains(QStringLiteral("No such file or directory")), qPrintable(message));
-        QVERIFY(!m_dm->dbData()->connected());
+        QVERIFY(!m_dm->database()->connected());
     }
 
     void databaseHeldByAnotherProcess()
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QVERIFY(holder.waitForReadyRead(30000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("attached"));
         const QString message = messageOf([&] {
-            TDM dm;
+            DataModule dm;
             dm.connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
         });
         holder.write("done\n");

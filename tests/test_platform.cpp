@@ -91,12 +91,12 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
         file.close();
-        QCOMPARE(GetAppVersion(file.fileName()), version);
+        QCOMPARE(appVersion(file.fileName()), version);
     }
 
     void ownExecutableCarriesTheBuildVersion()
     {
-        QCOMPARE(GetAppVersion(QCoreApplication::applicationFilePath()), builtVersion());
+        QCOMPARE(appVersion(QCoreApplication::applicationFilePath()), builtVersion());
         QCOMPARE(builtVersion().count(QLatin1Char('.')), 3);
     }
 

@@ -22,12 +22,12 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
 #include "preview/PageFit.h"
-#include "preview/View.h"
+#include "preview/PreviewWindow.h"
 #include "resources/Resources.h"
 #include "TestSupport.h"
 
@@ -85,7 +85,7 @@ class PreviewTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<DataModule> m_dm;
     QList<Box> m_boxes;
     QString m_startDirectory;
 
@@ -93,9 +93,9 @@ private:
     QString second() const { return m_sandbox->path(QStringLiteral("Pictures/EN/ABC-1000002.jpg")); }
 
     // A preview as the product page opens it, without its modal loop.
-    std::unique_ptr<TfrView> preview(const QString &path)
+    std::unique_ptr<PreviewWindow> preview(const QString &path)
     {
-        auto view = std::make_unique<TfrView>(m_dm.get());
+        auto view = std::make_unique<PreviewWindow>(m_dm.get());
         view->loadPicture(path, QSize(800, 559));
         view->setSourcePath(path);
         view->show();
@@ -123,10 +123,10 @@ private:
     }
 
     // Acts on the modal preview once its loop runs, then closes it.
-    static void whenOpen(const std::function<void(TfrView *)> &act)
+    static void whenOpen(const std::function<void(PreviewWindow *)> &act)
     {
         QTimer::singleShot(0, [act] {
-            auto *view = qobject_cast<TfrView *>(QApplication::activeModalWidget());
+            auto *view = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget());
             if (view)
                 act(view);
             // Whatever the checks found, the loop must end.
@@ -138,7 +138,7 @@ private:
     static void chooseSaveName(const QString &name, QString *filter = nullptr, QString *suffix = nullptr,
                                bool *confirmsOverwrite = nullptr)
     {
-        TfrView::setDialogRunner([=](QDialog &dialog) {
+        PreviewWindow::setDialogRunner([=](QDialog &dialog) {
             auto *files = qobject_cast<QFileDialog *>(&dialog);
             if (!files)
                 return int(QDialog::Rejected);
@@ -156,7 +156,7 @@ private:
     static void printTo(const QString &pdf, QPageLayout::Orientation orientation = QPageLayout::Portrait,
                         QSize *pageSize = nullptr)
     {
-        TfrView::setDialogRunner([=](QDialog &dialog) {
+        PreviewWindow::setDialogRunner([=](QDialog &dialog) {
             auto *print = qobject_cast<QPrintDialog *>(&dialog);
             if (!print)
                 return int(QDialog::Rejected);
@@ -201,15 +201,15 @@ private Q_SLOTS:
         }
         m_sandbox->writeJpeg(QStringLiteral("Pictures/EN/ABC-1000001.jpg"), QSize(1000, 2000), Qt::darkRed);
         m_sandbox->writeJpeg(QStringLiteral("Pictures/EN/ABC-1000002.jpg"), QSize(600, 400), Qt::darkGreen);
-        m_dm = std::make_unique<TDM>();
+        m_dm = std::make_unique<DataModule>();
         m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
-        m_dm->dtsLanguage()->open();
-        m_dm->dtsLanguage()->setRecNo(1);
+        m_dm->languages()->open();
+        m_dm->languages()->setRecNo(1);
     }
 
     void cleanup()
     {
-        TfrView::setDialogRunner(nullptr);
+        PreviewWindow::setDialogRunner(nullptr);
         ErrorBox::setPresenter(nullptr);
         QCOMPARE(QDir::currentPath(), m_startDirectory);
         QVERIFY(!QApplication::overrideCursor());
@@ -292,10 +292,10 @@ private Q_SLOTS:
 
     void opensAsTheProductPageOpensIt()
     {
-        m_dm->dtsLanguage()->setRecNo(2);
-        QPointer<TfrView> seen;
+        m_dm->languages()->setRecNo(2);
+        QPointer<PreviewWindow> seen;
         bool checked = false;
-        whenOpen([&](TfrView *view) {
+        whenOpen([&](PreviewWindow *view) {
             seen = view;
             QCOMPARE(view->objectName(), QStringLiteral("frView"));
             QCOMPARE(view->windowTitle(), QStringLiteral("Preview"));
@@ -331,9 +331,9 @@ private Q_SLOTS:
             auto *save = view->findChild<QToolButton *>(QStringLiteral("btKayit"));
             QCOMPARE(print->text(), padded(QStringLiteral("Print EN"), 20));
             QCOMPARE(save->text(), QStringLiteral("Save EN"));
-            m_dm->dtsLanguage()->setRecNo(1);
+            m_dm->languages()->setRecNo(1);
             QCoreApplication::processEvents();
-            QCOMPARE(m_dm->dtsLanguage()->fieldAsString(QStringLiteral("LAN_SAVE")), QStringLiteral("Save TR"));
+            QCOMPARE(m_dm->languages()->fieldAsString(QStringLiteral("LAN_SAVE")), QStringLiteral("Save TR"));
             QCOMPARE(print->text(), padded(QStringLiteral("Print EN"), 20));
             QCOMPARE(save->text(), QStringLiteral("Save EN"));
 
@@ -344,13 +344,13 @@ private Q_SLOTS:
             const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(0, 41);
             QCOMPARE(image->picture().size(), JpegLoader::fitSize(QSize(1000, 2000), area));
             QVERIFY(image->picture().height() < 2000);
-            QCOMPARE(image->y(), TfrView::kTopBarHeight);
+            QCOMPARE(image->y(), PreviewWindow::kTopBarHeight);
             const QRect shown = image->pictureRect();
             QVERIFY(shown.width() <= image->picture().width());
             QVERIFY(qAbs(shown.center().x() - image->width() / 2) <= 1);
             checked = true;
         });
-        TfrView::showPreview(m_dm.get(), first(), nullptr);
+        PreviewWindow::showPreview(m_dm.get(), first(), nullptr);
         QVERIFY(checked);
         // Destroyed once closed.
         QVERIFY(seen.isNull());
@@ -381,10 +381,10 @@ private Q_SLOTS:
         m_sandbox->writeFile(QStringLiteral("Pictures/EN/BAD0001.jpg"), QByteArray("not a picture"));
         const QString path = m_sandbox->path(file);
         bool shown = false;
-        whenOpen([&](TfrView *) { shown = true; });
+        whenOpen([&](PreviewWindow *) { shown = true; });
         QString message;
         try {
-            TfrView::showPreview(m_dm.get(), path, nullptr);
+            PreviewWindow::showPreview(m_dm.get(), path, nullptr);
         } catch (const Error &error) {
             message = error.message();
         }
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QVERIFY2(message.startsWith(expected), qPrintable(message));
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows)
-            QVERIFY(!qobject_cast<TfrView *>(window));
+            QVERIFY(!qobject_cast<PreviewWindow *>(window));
     }
 
     void printsFittedToThePage_data()
@@ -446,7 +446,7 @@ private Q_SLOTS:
     void cancelledPrintDoesNothing()
     {
         bool asked = false;
-        TfrView::setDialogRunner([&](QDialog &dialog) {
+        PreviewWindow::setDialogRunner([&](QDialog &dialog) {
             asked = qobject_cast<QPrintDialog *>(&dialog) != nullptr;
             return int(QDialog::Rejected);
         });
@@ -484,7 +484,7 @@ private Q_SLOTS:
     {
         // As on a kiosk with no printer installed: the dialog is confirmed
         // with nothing to print on.
-        TfrView::setDialogRunner([](QDialog &dialog) {
+        PreviewWindow::setDialogRunner([](QDialog &dialog) {
             auto *print = qobject_cast<QPrintDialog *>(&dialog);
             if (!print)
                 return int(QDialog::Rejected);
@@ -494,7 +494,7 @@ private Q_SLOTS:
         });
         auto view = preview(first());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin.*")));
-        view->btYazdirClick();
+        view->print();
         QCOMPARE(errors().size(), 1);
         QCOMPARE(errors().first().text, QStringLiteral("Cannot start printing: no printer is selected."));
         QVERIFY(view->isVisible());
@@ -524,22 +524,22 @@ private Q_SLOTS:
     {
         const QString target = m_sandbox->path(QStringLiteral("copy.jpg"));
         auto view = preview(second());
-        TfrView *opened = view.get();
-        TfrView::setDialogRunner([&](QDialog &dialog) {
+        PreviewWindow *opened = view.get();
+        PreviewWindow::setDialogRunner([&](QDialog &dialog) {
             opened->setSourcePath(first());
             static_cast<QFileDialog &>(dialog).selectFile(target);
             return int(QDialog::Accepted);
         });
-        view->btKayitClick();
+        view->save();
         QCOMPARE(bytesOf(target), bytesOf(second()));
     }
 
     void cancelledSaveDoesNothing()
     {
-        TfrView::setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+        PreviewWindow::setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
         auto view = preview(first());
         const QStringList before = QDir(m_sandbox->folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        view->btKayitClick();
+        view->save();
         QCOMPARE(QDir(m_sandbox->folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(m_boxes.isEmpty());
     }
@@ -568,7 +568,7 @@ private Q_SLOTS:
         if (QByteArray(QTest::currentDataTag()) == "shown file gone")
             QVERIFY(QFile::remove(first()));
 
-        view->btKayitClick();
+        view->save();
         const QList<Box> shown = messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY(errors().isEmpty());
@@ -604,7 +604,7 @@ private Q_SLOTS:
             buttons = box->standardButtons();
             box->accept();
         });
-        view->btKayitClick();
+        view->save();
         QCOMPARE(parent.data(), static_cast<QWidget *>(view.get()));
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -613,7 +613,7 @@ private Q_SLOTS:
     void pageSetupIsA4WithQuarterInchMargins()
     {
         QPageLayout offered;
-        TfrView::setDialogRunner([&](QDialog &dialog) {
+        PreviewWindow::setDialogRunner([&](QDialog &dialog) {
             auto *setup = qobject_cast<QPageSetupDialog *>(&dialog);
             if (!setup)
                 return int(QDialog::Rejected);
@@ -624,7 +624,7 @@ private Q_SLOTS:
         auto view = preview(first());
         auto *button = view->findChild<QToolButton *>(QStringLiteral("RzBitBtn1"));
         QVERIFY(!button->isVisible());
-        view->RzBitBtn1Click();
+        view->setUpPrinterPage();
         QCOMPARE(offered.pageSize().id(), QPageSize::A4);
         QCOMPARE(offered.margins(QPageLayout::Millimeter), QMarginsF(25, 25, 25, 25));
         QCOMPARE(offered.minimumMargins(), QMarginsF(0, 0, 0, 0));

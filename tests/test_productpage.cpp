@@ -36,10 +36,10 @@ class ProductPageTest : public QObject
 
     std::unique_ptr<Sandbox> m_sandbox;
     std::unique_ptr<Boxes> m_boxes;
-    std::unique_ptr<TfrMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QStringList m_previewed;
 
-    TfrMain &window() { return *m_window; }
+    MainWindow &window() { return *m_window; }
     QImage picture(int place)
     {
         return child<PictureBox>(m_window.get(), QStringLiteral("Image%1").arg(place + 1))->picture();
@@ -53,7 +53,7 @@ class ProductPageTest : public QObject
     void start()
     {
         m_boxes = std::make_unique<Boxes>();
-        m_window = std::make_unique<TfrMain>();
+        m_window = std::make_unique<MainWindow>();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -70,7 +70,7 @@ class ProductPageTest : public QObject
         QVERIFY2(row >= 0, qPrintable(product));
         products->dataSet()->setCurrentRow(row);
         QTest::keyClick(products, Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
     }
 
 private Q_SLOTS:
@@ -88,12 +88,12 @@ private Q_SLOTS:
         // The sink has only its first picture.
         m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/SINK0001.jpg"), QSize(200, 100), kFirstTR);
         m_previewed.clear();
-        TfrMain::setPreviewOpener([this](TDM *, const QString &path, QWidget *) { m_previewed << path; });
+        MainWindow::setPreviewOpener([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
     }
 
     void cleanup()
     {
-        TfrMain::setPreviewOpener(nullptr);
+        MainWindow::setPreviewOpener(nullptr);
         m_window.reset();
         m_boxes.reset();
         m_sandbox.reset();
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTest::keyClick(categories, Qt::Key_Down);
         QTest::keyClick(categories, Qt::Key_Return);
         QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid4")), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
         QCOMPARE(productName(), QString());
         // The folder holds a "0001.jpg": the empty name finds it.
         QVERIFY(near(centreOf(picture(0)), kFirstEN));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         start();
         openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Tap 01"));
         click(&window(), QStringLiteral("btTS5_Ingilizce"));
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
         QCOMPARE(productName(), QStringLiteral("Tap 02"));
         QVERIFY(near(centreOf(picture(0)), kFirstEN));
         QVERIFY(near(centreOf(picture(1)), kSecondEN));
@@ -198,7 +198,7 @@ private Q_SLOTS:
 
     void missingHolderFileOpensNoPreview()
     {
-        TfrMain::setPreviewOpener(nullptr);
+        MainWindow::setPreviewOpener(nullptr);
         start();
         openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Sink 01"));
         QTest::mouseClick(child<QWidget>(&window(), QStringLiteral("Image2")), Qt::LeftButton);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(near(centreOf(picture(0)), kFirstTR));
         // The program carries on.
         click(&window(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(TfrMain::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
     }
 
     void fallbackIsFoundFromAnotherDirectory()

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QTest>
 
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
@@ -39,7 +39,7 @@ QStringList numbered(const QString &prefix)
 {
     QStringList fields;
     for (int slot = 1; slot <= 10; ++slot)
-        fields << prefix + languageSuffix(slot);
+        fields << prefix + catalogue::languageSuffix(slot);
     return fields;
 }
 
@@ -80,15 +80,15 @@ class ReportsTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<DataModule> m_dm;
     QList<Shown> m_shown;
     QList<QUrl> m_opened;
 
     std::unique_ptr<ReportWindow> makeWindow(const QString &kind)
     {
         if (kind == QLatin1String("frRSector"))
-            return std::make_unique<TfrRSector>(m_dm.get());
-        return std::make_unique<TfrRGroup>(m_dm.get());
+            return std::make_unique<SectorReportWindow>(m_dm.get());
+        return std::make_unique<GroupReportWindow>(m_dm.get());
     }
 
     std::unique_ptr<ReportWindow> showWindow(const QString &kind)
@@ -133,7 +133,7 @@ private:
 
     void connectDataModule(Transaction::Mode mode = Transaction::Mode::ReadOnly)
     {
-        m_dm = std::make_unique<TDM>(mode);
+        m_dm = std::make_unique<DataModule>(mode);
         m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
     }
 
@@ -314,7 +314,7 @@ private Q_SLOTS:
     {
         auto window = showWindow("frRSector");
         ReportTableView *view = list(window.get(), false);
-        Dataset *sectors = m_dm->dtsSectors();
+        Dataset *sectors = m_dm->sectors();
         QCOMPARE(sectors->currentRow(), 0);
         QCOMPARE(view->currentIndex().row(), 0);
 
@@ -564,10 +564,10 @@ private Q_SLOTS:
         auto window = showWindow("frRSector");
         chooseCategory(window.get(), categoryRow);
         ReportTableView *products = list(window.get(), true);
-        pressDocumentButton(products, productRow, QStringLiteral("PRODUCT_NAME_") + languageSuffix(slot));
+        pressDocumentButton(products, productRow, QStringLiteral("PRODUCT_NAME_") + catalogue::languageSuffix(slot));
 
-        QCOMPARE(m_dm->dtsRaporSector()->currentRow(), productRow);
-        QCOMPARE(m_dm->dtsLanguage()->recNo(), languageRow);
+        QCOMPARE(m_dm->sectorProducts()->currentRow(), productRow);
+        QCOMPARE(m_dm->languages()->recNo(), languageRow);
         if (opened.isEmpty())
             QVERIFY(m_opened.isEmpty());
         else
@@ -596,7 +596,7 @@ private Q_SLOTS:
         const QModelIndex cell = products->model()->index(1, products->columnOf("PRODUCT_NAME_01"));
         products->scrollTo(cell);
         QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualRect(cell).topLeft() + QPoint(4, 4));
-        QCOMPARE(m_dm->dtsRaporSector()->currentRow(), 1);
+        QCOMPARE(m_dm->sectorProducts()->currentRow(), 1);
         QVERIFY(m_opened.isEmpty());
         QVERIFY(m_shown.isEmpty());
         window->close();
@@ -604,12 +604,12 @@ private Q_SLOTS:
 
     void showingReopensLanguageOnFirstRow()
     {
-        Dataset *language = m_dm->dtsLanguage();
+        Dataset *language = m_dm->languages();
         language->open();
         language->setRecNo(3);
         auto window = showWindow("frRGroup");
         QCOMPARE(language->recNo(), 1);
-        QVERIFY(m_dm->dtsGroups()->isOpen());
+        QVERIFY(m_dm->groups()->isOpen());
         QCOMPARE(page(window.get()), 0);
         window->close();
     }
@@ -638,9 +638,9 @@ private Q_SLOTS:
             QTest::mouseClick(seen->findChild<QPushButton *>("btKapat0"), Qt::LeftButton);
         });
         if (command == 1)
-            commands.dxBarButton1Click();
+            commands.openSectorReport();
         else
-            commands.dxBarButton2Click();
+            commands.openGroupReport();
         QVERIFY(maximised);
         QVERIFY(seen.isNull()); // destroyed once closed
         QVERIFY(QFileInfo(ProgramFolder::path() + (command == 1 ? "cxGrid1DBTableVievRaporSektor.ini"
@@ -669,17 +669,17 @@ private Q_SLOTS:
         QFETCH(int, productRow);
         QFETCH(QString, opened);
         QFETCH(bool, message);
-        Dataset *language = m_dm->dtsLanguage();
+        Dataset *language = m_dm->languages();
         language->open();
         language->setRecNo(3);
-        Dataset *products = m_dm->dtsRaporSector();
-        m_dm->dtsSectors()->open();
-        products->setParamInt("Prm_Sector_ID", m_dm->dtsSectors()->fieldAsInt("SECTOR_ID"));
+        Dataset *products = m_dm->sectorProducts();
+        m_dm->sectors()->open();
+        products->setParamInt("Prm_Sector_ID", m_dm->sectors()->fieldAsInt("SECTOR_ID"));
         products->open();
         products->setCurrentRow(productRow);
         QWidget main;
         StaffCommands commands(m_dm.get(), &main, [slot] { return slot; });
-        commands.cxGrid2DBTableView1Column1PropertiesButtonClick();
+        commands.openSectorProductDocument();
         if (opened.isEmpty())
             QVERIFY(m_opened.isEmpty());
         else
@@ -712,10 +712,10 @@ private Q_SLOTS:
         main.show();
         StaffCommands commands(nullptr, &main, [] { return 1; });
         switch (command) {
-        case 1: commands.dxBarButton1Click(); break;
-        case 2: commands.dxBarButton2Click(); break;
-        case 3: commands.k2Click(); break;
-        default: commands.cxGrid2DBTableView1Column1PropertiesButtonClick(); break;
+        case 1: commands.openSectorReport(); break;
+        case 2: commands.openGroupReport(); break;
+        case 3: commands.quitFromCatalogue(); break;
+        default: commands.openSectorProductDocument(); break;
         }
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown.first().kind, ErrorBox::Kind::Error);
@@ -730,29 +730,29 @@ private Q_SLOTS:
         // A writing module shows that the work of the transaction is
         // committed, not rolled back.
         connectDataModule(Transaction::Mode::ReadWrite);
-        Dataset *language = m_dm->dtsLanguage();
+        Dataset *language = m_dm->languages();
         language->open();
         LanguageRow row = languageRow(QStringLiteral("Deutsch"), QStringLiteral("DE"));
         language->insertRecord({{"LANGUAGE", row.language}, {"PICTURE_FOLDER", row.pictureFolder}});
-        QVERIFY(m_dm->trData()->active());
+        QVERIFY(m_dm->transaction()->active());
 
         QWidget main;
         main.show();
         QVERIFY(QApplication::quitOnLastWindowClosed());
         StaffCommands commands(m_dm.get(), &main, [] { return 1; });
-        commands.k2Click();
+        commands.quitFromCatalogue();
         QVERIFY(m_shown.isEmpty());
         QVERIFY(!main.isVisible());
-        QVERIFY(!m_dm->dbData()->connected());
-        QVERIFY(!m_dm->trData()->active());
+        QVERIFY(!m_dm->database()->connected());
+        QVERIFY(!m_dm->transaction()->active());
         for (QWidget *window : QApplication::topLevelWidgets())
             QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
 
         m_dm.reset();
         connectDataModule();
-        m_dm->dtsLanguage()->open();
-        m_dm->dtsLanguage()->fetchAll();
-        QCOMPARE(m_dm->dtsLanguage()->recordCount(), 4);
+        m_dm->languages()->open();
+        m_dm->languages()->fetchAll();
+        QCOMPARE(m_dm->languages()->recordCount(), 4);
     }
 };
 

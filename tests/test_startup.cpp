@@ -22,7 +22,7 @@ class StartupTest : public QObject
                                       QStringLiteral("btMFransizca"), QStringLiteral("btMIspanyolca"),
                                       QStringLiteral("btMAlmanca")};
 
-    QStringList visibleLanguageButtons(TfrMain &window)
+    QStringList visibleLanguageButtons(MainWindow &window)
     {
         QStringList visible;
         for (const QString &name : kHomeButtons)
@@ -68,10 +68,10 @@ private Q_SLOTS:
         for (const QString &code : missingFolders)
             QVERIFY(QDir(sandbox.path(QStringLiteral("Pictures/") + code)).removeRecursively());
         Boxes boxes;
-        TfrMain window;
+        MainWindow window;
         window.show();
         QCOMPARE(boxes.errors(), QStringList());
-        QCOMPARE(currentPage(window), int(TfrMain::HomePageIndex));
+        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
         QCOMPARE(visibleLanguageButtons(window), expected);
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QDir::tempPath());
         Boxes boxes;
-        TfrMain window;
+        MainWindow window;
         window.show();
         QDir::setCurrent(previous);
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible());
@@ -108,7 +108,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         fillCatalogue(sandbox);
         Boxes boxes;
-        TfrMain window;
+        MainWindow window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Korvel Vitrana Programı ") + builtVersion());
         QCOMPARE(window.size(), QSize(1053, 700));
     }
@@ -117,12 +117,12 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         Boxes boxes;
-        TfrMain window;
+        MainWindow window;
         window.show();
         QCOMPARE(boxes.errors().size(), 1);
         QVERIFY2(boxes.errors().first().contains(QStringLiteral("VITRANA.GDB")), qPrintable(boxes.errors().first()));
         QCOMPARE(boxes.shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
-        QCOMPARE(currentPage(window), int(TfrMain::HomePageIndex));
+        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
         QCOMPARE(visibleLanguageButtons(window), QStringList());
         click(&window, QStringLiteral("btExit"));
         QVERIFY(!window.isVisible());
@@ -134,21 +134,21 @@ private Q_SLOTS:
         fillCatalogue(sandbox);
         FbClient::setLibraryName(QStringLiteral("libfbclient-absent.so.2"));
         Boxes boxes;
-        TfrMain window;
+        MainWindow window;
         window.show();
         QCOMPARE(boxes.errors(),
                  QStringList{QStringLiteral("Firebird client library libfbclient-absent.so.2 not found in the path. "
                                             "Please install Firebird to use this functionality.")});
         QVERIFY(!window.dm());
         // Nothing was loaded: the stack still shows its last page.
-        QCOMPARE(currentPage(window), int(TfrMain::ProductPageIndex));
+        QCOMPARE(currentPage(window), int(MainWindow::ProductPageIndex));
         // Later actions that need the catalogue fail with a message.
-        QVERIFY(!ErrorBox::guard([&] { window.btMainPressClick(1); }));
-        QVERIFY(!ErrorBox::guard([&] { window.btUrunGruplariClick(); }));
+        QVERIFY(!ErrorBox::guard([&] { window.openLanguage(1); }));
+        QVERIFY(!ErrorBox::guard([&] { window.showGroups(); }));
         QCOMPARE(boxes.errors().size(), 3);
         QVERIFY(boxes.errors().last().startsWith(QStringLiteral("Katalog veritabanı kullanılamıyor")));
         click(&window, QStringLiteral("btTS5AnaSayfa"));
-        QCOMPARE(currentPage(window), int(TfrMain::HomePageIndex));
+        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
     }
 
     void linkLabelOpensTheWebAddress_data()
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QList<QUrl> urls;
         DocumentOpener::setHandler([&](const QUrl &url) { urls << url; });
         Boxes boxes;
-        TfrMain window;
+        MainWindow window;
         window.show();
         auto *link = child<QLabel>(&window, QStringLiteral("cxHyperLinkEdit2"));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));

@@ -1,4 +1,4 @@
-#include "preview/View.h"
+#include "preview/PreviewWindow.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/DMU.h"
+#include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
@@ -27,9 +27,9 @@
 namespace vitrana {
 
 namespace {
-TfrView::DialogRunner &dialogRunner()
+PreviewWindow::DialogRunner &dialogRunner()
 {
-    static TfrView::DialogRunner instance;
+    static PreviewWindow::DialogRunner instance;
     return instance;
 }
 
@@ -133,28 +133,28 @@ void PreviewPicture::paintEvent(QPaintEvent *)
     painter.drawImage(pictureRect(), m_picture);
 }
 
-void TfrView::setDialogRunner(DialogRunner runner)
+void PreviewWindow::setDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
 }
 
-int TfrView::runDialog(QDialog &dialog)
+int PreviewWindow::runDialog(QDialog &dialog)
 {
     if (dialogRunner())
         return dialogRunner()(dialog);
     return dialog.exec();
 }
 
-void TfrView::showPreview(TDM *dm, const QString &path, QWidget *parent)
+void PreviewWindow::showPreview(DataModule *dm, const QString &path, QWidget *parent)
 {
-    std::unique_ptr<TfrView> view(new TfrView(dm, parent));
+    std::unique_ptr<PreviewWindow> view(new PreviewWindow(dm, parent));
     QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     // Maximised, the picture gets the screen less the button bar.
     view->loadPicture(path, available - QSize(0, kTopBarHeight));
     view->setSourcePath(path);
 
-    QPointer<TfrView> alive(view.get());
+    QPointer<PreviewWindow> alive(view.get());
     view->exec();
     // Should the owner go while the preview is open, it takes the preview
     // with it.
@@ -162,7 +162,7 @@ void TfrView::showPreview(TDM *dm, const QString &path, QWidget *parent)
         (void)view.release();
 }
 
-TfrView::TfrView(TDM *dm, QWidget *parent)
+PreviewWindow::PreviewWindow(DataModule *dm, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
       m_printer(QPrinter::HighResolution),
@@ -180,39 +180,39 @@ TfrView::TfrView(TDM *dm, QWidget *parent)
     bar->setObjectName(QStringLiteral("pnTop"));
     bar->setFixedHeight(kTopBarHeight);
     const QList<QIcon> icons = dm ? dm->ImageList1() : QList<QIcon>();
-    m_btYazdir = makeButton(QStringLiteral("btYazdir"), iconAt(icons, 2), 35, bar);
-    m_btKayit = makeButton(QStringLiteral("btKayit"), iconAt(icons, 0), 150, bar);
-    m_RzBitBtn1 = makeButton(QStringLiteral("RzBitBtn1"), iconAt(icons, 0), 275, bar);
-    m_RzBitBtn1->setVisible(false);
+    m_printButton = makeButton(QStringLiteral("btYazdir"), iconAt(icons, 2), 35, bar);
+    m_saveButton = makeButton(QStringLiteral("btKayit"), iconAt(icons, 0), 150, bar);
+    m_pageSetupButton = makeButton(QStringLiteral("RzBitBtn1"), iconAt(icons, 0), 275, bar);
+    m_pageSetupButton->setVisible(false);
 
-    m_Image1 = new PreviewPicture(this);
-    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_picture = new PreviewPicture(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_Image1, 1);
+    layout->addWidget(m_picture, 1);
 
     // Read once: the preview keeps the language it was opened in.
     if (dm) {
-        Dataset *language = dm->dtsLanguage();
-        m_btYazdir->setText(language->fieldAsString(QStringLiteral("LAN_PRINT")));
-        m_btKayit->setText(language->fieldAsString(QStringLiteral("LAN_SAVE")));
+        Dataset *language = dm->languages();
+        m_printButton->setText(language->fieldAsString(QStringLiteral("LAN_PRINT")));
+        m_saveButton->setText(language->fieldAsString(QStringLiteral("LAN_SAVE")));
     }
 
     QPageLayout pageSetup(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(25, 25, 25, 25),
                           QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
     m_pageSetupPrinter.setPageLayout(pageSetup);
 
-    connect(m_btYazdir, &QToolButton::clicked, this, &TfrView::btYazdirClick);
-    connect(m_btKayit, &QToolButton::clicked, this, &TfrView::btKayitClick);
-    connect(m_RzBitBtn1, &QToolButton::clicked, this, &TfrView::RzBitBtn1Click);
+    connect(m_printButton, &QToolButton::clicked, this, &PreviewWindow::print);
+    connect(m_saveButton, &QToolButton::clicked, this, &PreviewWindow::save);
+    connect(m_pageSetupButton, &QToolButton::clicked, this, &PreviewWindow::setUpPrinterPage);
 }
 
-TfrView::~TfrView() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void TfrView::loadPicture(const QString &path, const QSize &screenArea)
+void PreviewWindow::loadPicture(const QString &path, const QSize &screenArea)
 {
     const QImage shown = JpegLoader::load(path, screenArea);
     QFile file(path);
@@ -222,25 +222,25 @@ void TfrView::loadPicture(const QString &path, const QSize &screenArea)
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     m_sourceBytes = std::move(bytes);
-    m_Image1->setPicture(shown);
+    m_picture->setPicture(shown);
 }
 
-void TfrView::btYazdirClick()
+void PreviewWindow::print()
 {
     ErrorBox::guard([this] { printShownPicture(); }, this);
 }
 
-void TfrView::btKayitClick()
+void PreviewWindow::save()
 {
     ErrorBox::guard([this] { savePicture(); }, this);
 }
 
-void TfrView::RzBitBtn1Click()
+void PreviewWindow::setUpPrinterPage()
 {
     ErrorBox::guard([this] { setUpPage(); }, this);
 }
 
-void TfrView::printShownPicture()
+void PreviewWindow::printShownPicture()
 {
     QPrintDialog dialog(&m_printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -249,12 +249,12 @@ void TfrView::printShownPicture()
     // The screen copy is too coarse for paper: decode again for the page.
     const QSize page = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size();
     const QImage picture = m_sourceBytes.isEmpty()
-                               ? m_Image1->picture()
+                               ? m_picture->picture()
                                : JpegLoader::loadFromMemory(m_sourceBytes, page, m_sourcePath);
-    PrintPicture(picture, 100);
+    printPicture(picture, 100);
 }
 
-void TfrView::PrintPicture(const QImage &picture, int percent)
+void PreviewWindow::printPicture(const QImage &picture, int percent)
 {
     const WaitCursor waitCursor;
     PrintJob job(m_printer);
@@ -269,7 +269,7 @@ void TfrView::PrintPicture(const QImage &picture, int percent)
     job.finish();
 }
 
-void TfrView::savePicture()
+void PreviewWindow::savePicture()
 {
     // Taken before the dialog: the file shown is the file saved.
     const QString source = m_sourcePath;
@@ -290,7 +290,7 @@ void TfrView::savePicture()
     copyPicture(source, chosen.constFirst());
 }
 
-void TfrView::copyPicture(const QString &source, const QString &target)
+void PreviewWindow::copyPicture(const QString &source, const QString &target)
 {
     const QFileInfo targetInfo(target);
     const QString shownTarget = QDir::toNativeSeparators(targetInfo.absoluteFilePath());
@@ -316,13 +316,13 @@ void TfrView::copyPicture(const QString &source, const QString &target)
         notSaved(QStringLiteral("\"%1\" yazılamadı (%2)").arg(shownTarget, file.errorString()));
 }
 
-void TfrView::notSaved(const QString &reason)
+void PreviewWindow::notSaved(const QString &reason)
 {
     ErrorBox::showMessage(QStringLiteral("Resim kaydedilmedi: %1.").arg(reason),
                           QApplication::applicationDisplayName(), this);
 }
 
-void TfrView::setUpPage()
+void PreviewWindow::setUpPage()
 {
     QPageSetupDialog dialog(&m_pageSetupPrinter, this);
     if (runDialog(dialog) != QDialog::Accepted)

@@ -21,44 +21,47 @@ class ListPage;
 class MenuPage;
 class ProductPage;
 class StaffCommands;
-class TDM;
+class DataModule;
 
 // The main window: five full-window pages in a stack without tabs, the
 // browsing state (language slot and whether groups or sectors are browsed)
 // and every transition between the pages. Pages only say what the visitor
 // asked for; this class decides what happens.
-class TfrMain : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // What the visitor browses on the category and product list pages;
+    // nothing until the menu page has been left once.
+    enum class BrowseKind { None, Groups, Sectors };
     enum Page { HomePageIndex, MenuPageIndex, CategoryPageIndex, ProductListPageIndex, ProductPageIndex };
 
-    explicit TfrMain(const QString &settingsFile = QString(), QWidget *parent = nullptr);
-    ~TfrMain() override;
+    explicit MainWindow(const QString &settingsFile = QString(), QWidget *parent = nullptr);
+    ~MainWindow() override;
 
-    TDM *dm() const { return m_dm.get(); }
+    DataModule *dm() const { return m_dm.get(); }
     int languageSlot() const { return m_languageSlot; }
-    QString browseKind() const { return m_browseKind; }
+    BrowseKind browseKind() const { return m_browseKind; }
     QStackedWidget *pageControl() const { return m_pages; }
     const Settings &settings() const { return m_settings; }
 
     // Raises Error when the data module could not be created.
-    TDM &requireDM() const;
+    DataModule &requireDataModule() const;
 
     // The visitor's actions, each also reachable from a control.
-    void btMainPressClick(int slot);
+    void openLanguage(int slot);
     void switchLanguage(int slot);
-    void ApplyLanguage();
-    void btUrunGruplariClick();
-    void btSektorlerClick();
-    void btTS4GecClick();
-    void btTS5GecClick();
-    void imageClick(int place);
+    void applyLanguage();
+    void showGroups();
+    void showSectors();
+    void openCategory();
+    void openProduct();
+    void previewPicture(int place);
     void showPage(int index);
 
     // Tests see which picture would be previewed; by default the preview
     // window opens.
-    using PreviewOpener = std::function<void(TDM *dm, const QString &path, QWidget *parent)>;
+    using PreviewOpener = std::function<void(DataModule *dm, const QString &path, QWidget *parent)>;
     static void setPreviewOpener(PreviewOpener opener);
 
 protected:
@@ -73,22 +76,22 @@ private:
     void buildPages();
     void buildStaffShortcuts();
     void connectPage(BrowsePage *page);
-    void FormShow();
+    void startUp();
     void connectCatalogue();
     void enableLanguageButtons();
     void enableSlot(int slot, const QString &caption);
-    void chooseCategoryKind(const CategoryKind &kind);
+    void showCategories(const CategoryKind &kind);
     QString suffix() const;
-    Dataset *productSource() const;
+    Dataset *currentProducts() const;
     void showPictures(const std::array<QString, 2> &files, const std::function<void(int place)> &placed);
     void refreshPictures();
 
     QString m_settingsFile;
     Settings m_settings;
     std::shared_ptr<EarlyAttachment> m_earlyAttachment;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<DataModule> m_dm;
     int m_languageSlot = 0;
-    QString m_browseKind;
+    BrowseKind m_browseKind = BrowseKind::None;
     QString m_pictureFolder;
     std::array<QString, 2> m_picturePaths;
     PictureCache m_pictureCache;

@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,78 +12,76 @@
 #include "app/MenuPage.h"
 #include "app/ProductPage.h"
 #include "app/ProductPictures.h"
-#include "data/CatalogueWriter.h"
-#include "data/DMU.h"
+#include "data/CatalogueVocabulary.h"
+#include "data/DataModule.h"
 #include "data/EarlyAttachment.h"
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/TerminationSignals.h"
-#include "preview/View.h"
+#include "preview/PreviewWindow.h"
 #include "reports/StaffCommands.h"
 
 namespace vitrana {
 
 // What differs between browsing by group and browsing by sector.
-struct TfrMain::CategoryKind
+struct MainWindow::CategoryKind
 {
-    const char *code;
+    BrowseKind kind;
     const char *captionField;
     const char *nameField;
-    Dataset *(TDM::*categories)() const;
-    DataSource *(TDM::*categorySource)() const;
-    Dataset *(TDM::*products)() const;
-    DataSource *(TDM::*productSource)() const;
+    Dataset *(DataModule::*categories)() const;
+    DataSource *(DataModule::*categorySource)() const;
+    Dataset *(DataModule::*products)() const;
+    DataSource *(DataModule::*productSource)() const;
     const char *parameter;
     const char *keyField;
 };
 
-const TfrMain::CategoryKind TfrMain::kGroups = {
-    "G", "LAN_GROUP", "GROUP_NAME_", &TDM::dtsGroups, &TDM::dsGroups, &TDM::dtsRaporGroups, &TDM::dsRaporGroups,
+const MainWindow::CategoryKind MainWindow::kGroups = {
+    BrowseKind::Groups, "LAN_GROUP", "GROUP_NAME_", &DataModule::groups, &DataModule::groupSource, &DataModule::groupProducts, &DataModule::groupProductSource,
     "Prm_Group_ID", "GROUP_ID"};
-const TfrMain::CategoryKind TfrMain::kSectors = {
-    "S", "LAN_SECTOR", "SECTOR_NAME_", &TDM::dtsSectors, &TDM::dsSectors, &TDM::dtsRaporSector, &TDM::dsRaporSector,
+const MainWindow::CategoryKind MainWindow::kSectors = {
+    BrowseKind::Sectors, "LAN_SECTOR", "SECTOR_NAME_", &DataModule::sectors, &DataModule::sectorSource, &DataModule::sectorProducts, &DataModule::sectorProductSource,
     "Prm_Sector_ID", "SECTOR_ID"};
 
 namespace {
-TfrMain::PreviewOpener &previewOpener()
+MainWindow::PreviewOpener &previewOpener()
 {
-    static TfrMain::PreviewOpener opener;
+    static MainWindow::PreviewOpener opener;
     return opener;
 }
 
-const QString kProductName = QStringLiteral("PRODUCT_NAME_");
-const QString kProductPicture = QStringLiteral("PRODUCT_PICTURE_");
 } // namespace
 
-TfrMain::TfrMain(const QString &settingsFile, QWidget *parent)
+MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     : QWidget(parent), m_settingsFile(settingsFile.isEmpty() ? Settings::defaultFileName() : settingsFile)
 {
     setObjectName(QStringLiteral("frMain"));
     setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
     setWindowTitle(QApplication::applicationDisplayName() + QLatin1Char(' ')
-                   + GetAppVersion(QCoreApplication::applicationFilePath()));
+                   + appVersion(QCoreApplication::applicationFilePath()));
     resize(1053, 700);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
     m_earlyAttachment = std::make_shared<EarlyAttachment>(
-        m_settings.databaseName(), TDM::connectionParams(m_settings.userName(), m_settings.password()));
+        m_settings.databaseName(), DataModule::connectionParams(m_settings.userName(), m_settings.password()));
     buildPages();
     buildStaffShortcuts();
     for (LinkLabel *link : findChildren<LinkLabel *>())
         link->setAddress(m_settings.webAddress());
 }
 
-TfrMain::~TfrMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TfrMain::setPreviewOpener(PreviewOpener opener)
+void MainWindow::setPreviewOpener(PreviewOpener opener)
 {
     previewOpener() = std::move(opener);
 }
 
-void TfrMain::buildPages()
+void MainWindow::buildPages()
 {
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("RzPageControl1"));
@@ -110,20 +108,20 @@ void TfrMain::buildPages()
     m_pages->setCurrentIndex(ProductPageIndex);
 
     connect(m_home, &HomePage::languageChosen, this,
-            [this](int slot) { ErrorBox::guard([&] { btMainPressClick(slot); }, this); });
+            [this](int slot) { ErrorBox::guard([&] { openLanguage(slot); }, this); });
     connect(m_home, &HomePage::exitRequested, this, &QWidget::close);
-    connect(m_menu, &MenuPage::groupsChosen, this, [this] { ErrorBox::guard([&] { btUrunGruplariClick(); }, this); });
-    connect(m_menu, &MenuPage::sectorsChosen, this, [this] { ErrorBox::guard([&] { btSektorlerClick(); }, this); });
-    connect(m_categoryPage, &ListPage::goOnRequested, this, [this] { ErrorBox::guard([&] { btTS4GecClick(); }, this); });
+    connect(m_menu, &MenuPage::groupsChosen, this, [this] { ErrorBox::guard([&] { showGroups(); }, this); });
+    connect(m_menu, &MenuPage::sectorsChosen, this, [this] { ErrorBox::guard([&] { showSectors(); }, this); });
+    connect(m_categoryPage, &ListPage::goOnRequested, this, [this] { ErrorBox::guard([&] { openCategory(); }, this); });
     connect(m_productListPage, &ListPage::goOnRequested, this,
-            [this] { ErrorBox::guard([&] { btTS5GecClick(); }, this); });
+            [this] { ErrorBox::guard([&] { openProduct(); }, this); });
     connect(m_productPage, &ProductPage::pictureClicked, this,
-            [this](int place) { ErrorBox::guard([&] { imageClick(place); }, this); });
+            [this](int place) { ErrorBox::guard([&] { previewPicture(place); }, this); });
     for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage})
         connectPage(page);
 }
 
-void TfrMain::buildStaffShortcuts()
+void MainWindow::buildStaffShortcuts()
 {
     // Staff reach these by keys a visitor would not press by chance; no
     // control on the pages leads to them.
@@ -133,10 +131,10 @@ void TfrMain::buildStaffShortcuts()
         QKeySequence keys;
         void (StaffCommands::*command)();
     } shortcuts[] = {
-        {QKeySequence(QStringLiteral("Ctrl+Alt+S")), &StaffCommands::dxBarButton1Click},
-        {QKeySequence(QStringLiteral("Ctrl+Alt+G")), &StaffCommands::dxBarButton2Click},
-        {QKeySequence(QStringLiteral("Ctrl+Alt+Q")), &StaffCommands::k2Click},
-        {QKeySequence(QStringLiteral("Ctrl+Alt+D")), &StaffCommands::cxGrid2DBTableView1Column1PropertiesButtonClick},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+S")), &StaffCommands::openSectorReport},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+G")), &StaffCommands::openGroupReport},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+Q")), &StaffCommands::quitFromCatalogue},
+        {QKeySequence(QStringLiteral("Ctrl+Alt+D")), &StaffCommands::openSectorProductDocument},
     };
     for (const auto &shortcut : shortcuts) {
         auto *key = new QShortcut(shortcut.keys, this);
@@ -145,7 +143,7 @@ void TfrMain::buildStaffShortcuts()
     }
 }
 
-void TfrMain::connectPage(BrowsePage *page)
+void MainWindow::connectPage(BrowsePage *page)
 {
     connect(page, &BrowsePage::homeRequested, this, [this] { showPage(HomePageIndex); });
     connect(page, &BrowsePage::languageSwitchRequested, this,
@@ -161,35 +159,33 @@ void TfrMain::connectPage(BrowsePage *page)
     });
 }
 
-void TfrMain::showPage(int index)
+void MainWindow::showPage(int index)
 {
     m_pages->setCurrentIndex(index);
 }
 
-TDM &TfrMain::requireDM() const
+DataModule &MainWindow::requireDataModule() const
 {
-    if (!m_dm)
-        throw Error(QStringLiteral("Katalog veritabanı kullanılamıyor: veri modülü oluşturulamadı"));
-    return *m_dm;
+    return DataModule::require(m_dm.get());
 }
 
 // First showing ---------------------------------------------------------
 
-void TfrMain::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
     TerminationSignals::install();
-    ErrorBox::guard([this] { FormShow(); }, this);
+    ErrorBox::guard([this] { startUp(); }, this);
 }
 
-void TfrMain::FormShow()
+void MainWindow::startUp()
 {
     resize(width(), 700);
-    m_dm = std::make_unique<TDM>();
-    m_dm->dbData()->setEarlyAttachment(std::exchange(m_earlyAttachment, {}));
+    m_dm = std::make_unique<DataModule>();
+    m_dm->database()->setEarlyAttachment(std::exchange(m_earlyAttachment, {}));
     m_staffCommands->setDataModule(m_dm.get());
     showPage(HomePageIndex);
     // While the engine starts on its worker thread, this thread would only
@@ -197,18 +193,18 @@ void TfrMain::FormShow()
     // the fonts and prepares the pictures its first real paint needs.
     m_home->grab();
     connectCatalogue();
-    m_dm->dtsLanguage()->open();
+    m_dm->languages()->open();
     enableLanguageButtons();
 }
 
-void TfrMain::connectCatalogue()
+void MainWindow::connectCatalogue()
 {
     m_dm->connectDatabase(m_settings.databaseName(), m_settings.userName(), m_settings.password());
 }
 
-void TfrMain::enableLanguageButtons()
+void MainWindow::enableLanguageButtons()
 {
-    Dataset *languages = m_dm->dtsLanguage();
+    Dataset *languages = m_dm->languages();
     // Row k is slot k; a sixth row is never looked at.
     for (int slot = 1; slot <= kLanguageSlots; ++slot) {
         const bool visit = slot == 1 ? languages->recordCount() > 0 : !languages->eof();
@@ -224,7 +220,7 @@ void TfrMain::enableLanguageButtons()
     }
 }
 
-void TfrMain::enableSlot(int slot, const QString &caption)
+void MainWindow::enableSlot(int slot, const QString &caption)
 {
     m_home->languageButton(slot)->setText(caption);
     m_home->languageButton(slot)->show();
@@ -236,31 +232,31 @@ void TfrMain::enableSlot(int slot, const QString &caption)
 
 // Language --------------------------------------------------------------
 
-QString TfrMain::suffix() const
+QString MainWindow::suffix() const
 {
-    return languageSuffix(m_languageSlot);
+    return catalogue::languageSuffix(m_languageSlot);
 }
 
-void TfrMain::btMainPressClick(int slot)
+void MainWindow::openLanguage(int slot)
 {
-    TDM &dm = requireDM();
-    dm.dtsLanguage()->reopen();
-    dm.dtsLanguage()->setRecNo(slot);
+    DataModule &dm = requireDataModule();
+    dm.languages()->reopen();
+    dm.languages()->setRecNo(slot);
     m_languageSlot = slot;
     showPage(MenuPageIndex);
-    ApplyLanguage();
+    applyLanguage();
 }
 
-void TfrMain::switchLanguage(int slot)
+void MainWindow::switchLanguage(int slot)
 {
-    requireDM().dtsLanguage()->setRecNo(slot);
+    requireDataModule().languages()->setRecNo(slot);
     m_languageSlot = slot;
-    ApplyLanguage();
+    applyLanguage();
 }
 
-void TfrMain::ApplyLanguage()
+void MainWindow::applyLanguage()
 {
-    Dataset *language = requireDM().dtsLanguage();
+    Dataset *language = requireDataModule().languages();
     const auto caption = [language](const char *field) { return language->fieldAsString(QLatin1String(field)); };
     m_menu->groupsButton()->setText(caption("LAN_GROUP"));
     m_menu->sectorsButton()->setText(caption("LAN_SECTOR"));
@@ -277,10 +273,10 @@ void TfrMain::ApplyLanguage()
     const CategoryKind &kind = currentKind();
     m_categoryPage->header()->setText(caption(kind.captionField));
     m_categoryPage->list()->setFieldName(QLatin1String(kind.nameField) + suffix());
-    m_productListPage->list()->setFieldName(kProductName + suffix());
+    m_productListPage->list()->setFieldName(catalogue::productNameField(m_languageSlot));
     Dataset *products = (m_dm.get()->*kind.products)();
-    m_productPage->nameLabel()->setText(products->fieldAsString(kProductName + suffix()));
-    m_picturePaths = pagePicturePaths(m_pictureFolder, products->fieldAsString(kProductPicture + suffix()));
+    m_productPage->nameLabel()->setText(products->fieldAsString(catalogue::productNameField(m_languageSlot)));
+    m_picturePaths = pagePicturePaths(m_pictureFolder, products->fieldAsString(catalogue::productDocumentField(m_languageSlot)));
 
     switch (m_pages->currentIndex()) {
     case CategoryPageIndex:
@@ -299,40 +295,40 @@ void TfrMain::ApplyLanguage()
 
 // Browsing --------------------------------------------------------------
 
-const TfrMain::CategoryKind &TfrMain::currentKind() const
+const MainWindow::CategoryKind &MainWindow::currentKind() const
 {
-    return m_browseKind == QLatin1String("G") ? kGroups : kSectors;
+    return m_browseKind == BrowseKind::Groups ? kGroups : kSectors;
 }
 
-void TfrMain::btUrunGruplariClick()
+void MainWindow::showGroups()
 {
-    chooseCategoryKind(kGroups);
+    showCategories(kGroups);
 }
 
-void TfrMain::btSektorlerClick()
+void MainWindow::showSectors()
 {
-    chooseCategoryKind(kSectors);
+    showCategories(kSectors);
 }
 
-void TfrMain::chooseCategoryKind(const CategoryKind &kind)
+void MainWindow::showCategories(const CategoryKind &kind)
 {
-    TDM &dm = requireDM();
-    m_browseKind = QLatin1String(kind.code);
+    DataModule &dm = requireDataModule();
+    m_browseKind = kind.kind;
     showPage(CategoryPageIndex);
-    m_categoryPage->header()->setText(dm.dtsLanguage()->fieldAsString(QLatin1String(kind.captionField)));
+    m_categoryPage->header()->setText(dm.languages()->fieldAsString(QLatin1String(kind.captionField)));
     DataAwareList *categories = m_categoryPage->list();
     categories->setDataSource((dm.*kind.categorySource)());
     categories->setFieldName(QLatin1String(kind.nameField) + suffix());
     (dm.*kind.categories)()->reopen();
     DataAwareList *products = m_productListPage->list();
     products->setDataSource((dm.*kind.productSource)());
-    products->setFieldName(kProductName + suffix());
+    products->setFieldName(catalogue::productNameField(m_languageSlot));
     categories->setFocus();
 }
 
-void TfrMain::btTS4GecClick()
+void MainWindow::openCategory()
 {
-    TDM &dm = requireDM();
+    DataModule &dm = requireDataModule();
     const CategoryKind &kind = currentKind();
     Dataset *products = (dm.*kind.products)();
     products->close();
@@ -343,22 +339,22 @@ void TfrMain::btTS4GecClick()
     m_productListPage->list()->setFocus();
 }
 
-Dataset *TfrMain::productSource() const
+Dataset *MainWindow::currentProducts() const
 {
-    return (requireDM().*currentKind().products)();
+    return (requireDataModule().*currentKind().products)();
 }
 
 // Product page ----------------------------------------------------------
 
-void TfrMain::btTS5GecClick()
+void MainWindow::openProduct()
 {
-    Dataset *language = requireDM().dtsLanguage();
+    Dataset *language = requireDataModule().languages();
     showPage(ProductPageIndex);
     m_pictureFolder = pictureFolderFor(language->fieldAsString(QStringLiteral("PICTURE_FOLDER")));
-    Dataset *product = productSource();
-    m_productPage->nameLabel()->setText(product->fieldAsString(kProductName + suffix()));
+    Dataset *product = currentProducts();
+    m_productPage->nameLabel()->setText(product->fieldAsString(catalogue::productNameField(m_languageSlot)));
     const std::array<QString, 2> paths =
-        pagePicturePaths(m_pictureFolder, product->fieldAsString(kProductPicture + suffix()));
+        pagePicturePaths(m_pictureFolder, product->fieldAsString(catalogue::productDocumentField(m_languageSlot)));
     m_picturePaths = paths;
     std::array<QString, 2> shown;
     for (size_t place = 0; place < 2; ++place)
@@ -369,7 +365,7 @@ void TfrMain::btTS5GecClick()
         m_productPage->holder(place)->setText(paths[size_t(place)]);
 }
 
-void TfrMain::refreshPictures()
+void MainWindow::refreshPictures()
 {
     std::array<QString, 2> shown;
     std::array<bool, 2> exists{};
@@ -384,7 +380,7 @@ void TfrMain::refreshPictures()
     });
 }
 
-void TfrMain::showPictures(const std::array<QString, 2> &files, const std::function<void(int place)> &placed)
+void MainWindow::showPictures(const std::array<QString, 2> &files, const std::function<void(int place)> &placed)
 {
     std::array<QImage, 2> images;
     try {
@@ -404,13 +400,13 @@ void TfrMain::showPictures(const std::array<QString, 2> &files, const std::funct
     }
 }
 
-void TfrMain::imageClick(int place)
+void MainWindow::previewPicture(int place)
 {
     const QString path = m_productPage->holder(place)->text();
     if (previewOpener())
         previewOpener()(m_dm.get(), path, this);
     else
-        TfrView::showPreview(&requireDM(), path, this);
+        PreviewWindow::showPreview(&requireDataModule(), path, this);
 }
 
 } // namespace vitrana

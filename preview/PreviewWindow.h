@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace vitrana {
 
-class TDM;
+class DataModule;
 
 // The picture area of the preview: the picture centred, shrunk to fit
 // keeping its proportions, never enlarged past its own size.
@@ -38,7 +38,7 @@ private:
 // The modal preview of one product page picture: it shows the picture as
 // large as the screen allows, prints it fitted to the printer page and saves
 // a byte-for-byte copy of its file. Made for one use and destroyed after it.
-class TfrView : public QDialog
+class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -53,12 +53,12 @@ public:
     // Opens the preview of the picture file at path over parent and returns
     // when the visitor has closed it. A file that cannot be read or decoded
     // raises the picture loader's Error before any window is shown.
-    static void showPreview(TDM *dm, const QString &path, QWidget *parent = nullptr);
+    static void showPreview(DataModule *dm, const QString &path, QWidget *parent = nullptr);
 
     // The button captions are read from the current language row of dm now;
     // a later change of language leaves this preview as it is.
-    explicit TfrView(TDM *dm, QWidget *parent = nullptr);
-    ~TfrView() override;
+    explicit PreviewWindow(DataModule *dm, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
 
     // Decodes the file for the screen the preview opens on and remembers it
     // as the file shown; raises the loader's Error when it cannot.
@@ -69,15 +69,15 @@ public:
     // Prints picture on the selected printer, fitted to the page and scaled
     // by percent, as a one-page job. Raises Error when the printer cannot
     // print; the job is abandoned and the cursor restored on every path.
-    void PrintPicture(const QImage &picture, int percent);
+    void printPicture(const QImage &picture, int percent);
 
     QPrinter *printer() { return &m_printer; }
     QPrinter *pageSetupPrinter() { return &m_pageSetupPrinter; }
 
 public Q_SLOTS:
-    void btYazdirClick();
-    void btKayitClick();
-    void RzBitBtn1Click();
+    void print();
+    void save();
+    void setUpPrinterPage();
 
 private:
     void printShownPicture();
@@ -87,10 +87,10 @@ private:
     void notSaved(const QString &reason);
     static int runDialog(QDialog &dialog);
 
-    QToolButton *m_btYazdir;
-    QToolButton *m_btKayit;
-    QToolButton *m_RzBitBtn1;
-    PreviewPicture *m_Image1;
+    QToolButton *m_printButton;
+    QToolButton *m_saveButton;
+    QToolButton *m_pageSetupButton;
+    PreviewPicture *m_picture;
     QString m_sourcePath;
     // The file's bytes as they were when the preview opened: the print is
     // decoded from them at the page's resolution, not from the screen copy.
