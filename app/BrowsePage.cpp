@@ -47,6 +47,24 @@ BrowsePage::BrowsePage(int pageIndex, const QString &picture, QWidget *parent)
     decor->setGeometry(815, 570, 16, 41);
 }
 
+void BrowsePage::setCaptions(const LanguageCaptions &captions)
+{
+    m_home->setText(captions.homePage);
+    m_back->setText(captions.back);
+}
+
+void BrowsePage::offerLanguage(int slot, const QString &caption)
+{
+    switchButton(slot)->setText(caption);
+    switchButton(slot)->show();
+}
+
+void BrowsePage::markLanguage(int slot)
+{
+    for (int each = 1; each <= kLanguageSlots; ++each)
+        switchButton(each)->setMarked(each == slot);
+}
+
 QString BrowsePage::controlName(const QString &suffix) const
 {
     return QStringLiteral("btTS%1").arg(m_pageIndex + 1) + suffix;

@@ -4,6 +4,7 @@
 
 #include "app/LanguageSlots.h"
 #include "app/PictureWidgets.h"
+#include "data/CatalogueVocabulary.h"
 
 namespace vitrana {
 
@@ -21,6 +22,14 @@ public:
     PictureButton *backButton() const { return m_back; }
     PictureButton *switchButton(int slot) const { return m_switchButtons[size_t(slot - 1)]; }
     LinkLabel *linkLabel() const { return m_link; }
+
+    // The captions of the language being read; pages with more captions
+    // than home and back add theirs.
+    virtual void setCaptions(const LanguageCaptions &captions);
+    // Offers a language among the switch buttons under its own name.
+    void offerLanguage(int slot, const QString &caption);
+    // Marks the switch button of the language being read.
+    void markLanguage(int slot);
 
 Q_SIGNALS:
     void homeRequested();

@@ -99,9 +99,24 @@ void DataAwareList::showField()
     const int shown = dts->findField(m_fieldName);
     for (int column = 0; column < dts->columnCount(); ++column)
         setColumnHidden(column, column != shown);
-    if (shown >= 0)
+    if (shown >= 0) {
         setColumnWidth(shown, viewport()->width());
+        keepCurrentOnShownColumn(shown);
+    }
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+}
+
+void DataAwareList::keepCurrentOnShownColumn(int shown)
+{
+    // The arrow keys move from the current index; left on a column that is
+    // now hidden (the field of the language before a switch), they find no
+    // visible cell to go to.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.column() == shown)
+        return;
+    m_syncing = true;
+    setCurrentIndex(model()->index(current.row(), shown));
+    m_syncing = false;
 }
 
 void DataAwareList::resizeEvent(QResizeEvent *event)

@@ -26,6 +26,10 @@ public:
     QString fieldName() const { return m_fieldName; }
     Dataset *dataSet() const;
 
+    // Letters typed at a kiosk list are not a search: the visitor moves
+    // with the arrows, a click or a touch only.
+    void keyboardSearch(const QString &) override {}
+
 Q_SIGNALS:
     void cellClicked();
     void enterPressed();
@@ -39,6 +43,7 @@ protected:
 
 private:
     void showField();
+    void keepCurrentOnShownColumn(int shown);
     void followDataSet(int row);
     void followList(const QModelIndex &current);
 

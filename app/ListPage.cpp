@@ -2,8 +2,8 @@
 
 namespace vitrana {
 
-ListPage::ListPage(int pageIndex, const Names &names, QWidget *parent)
-    : BrowsePage(pageIndex, QStringLiteral(":/images/browse.png"), parent)
+ListPage::ListPage(int pageIndex, const Names &names, HeaderCaption headerCaption, QWidget *parent)
+    : BrowsePage(pageIndex, QStringLiteral(":/images/browse.png"), parent), m_headerCaption(headerCaption)
 {
     m_header = new PictureButton(QStringLiteral("button_header"), this);
     m_header->setObjectName(QLatin1String(names.header));
@@ -28,6 +28,19 @@ ListPage::ListPage(int pageIndex, const Names &names, QWidget *parent)
     connect(m_list, &DataAwareList::enterPressed, m_goOn, &QAbstractButton::click);
     connect(m_list, &DataAwareList::escapePressed, backButton(), &QAbstractButton::click);
     connect(m_goOn, &QAbstractButton::clicked, this, &ListPage::goOnRequested);
+}
+
+void ListPage::setHeaderCaption(HeaderCaption caption)
+{
+    m_headerCaption = caption;
+    m_header->setText(m_captions.*m_headerCaption);
+}
+
+void ListPage::setCaptions(const LanguageCaptions &captions)
+{
+    BrowsePage::setCaptions(captions);
+    m_captions = captions;
+    m_header->setText(m_captions.*m_headerCaption);
 }
 
 } // namespace vitrana

@@ -13,6 +13,10 @@ class ListPage : public BrowsePage
 {
     Q_OBJECT
 public:
+    // Which of the language's captions heads the list: the category page
+    // shows groups or sectors, whichever the visitor browses.
+    using HeaderCaption = QString LanguageCaptions::*;
+
     struct Names
     {
         const char *header;     // lbTS3Header
@@ -22,9 +26,12 @@ public:
         QPoint goOnPlace;
     };
 
-    ListPage(int pageIndex, const Names &names, QWidget *parent = nullptr);
+    ListPage(int pageIndex, const Names &names, HeaderCaption headerCaption, QWidget *parent = nullptr);
 
     PictureButton *header() const { return m_header; }
+
+    void setHeaderCaption(HeaderCaption caption);
+    void setCaptions(const LanguageCaptions &captions) override;
     DataAwareList *list() const { return m_list; }
     QPushButton *goOnButton() const { return m_goOn; }
 
@@ -33,6 +40,8 @@ Q_SIGNALS:
 
 private:
     PictureButton *m_header;
+    HeaderCaption m_headerCaption;
+    LanguageCaptions m_captions;
     DataAwareList *m_list;
     QPushButton *m_goOn;
 };

@@ -28,7 +28,7 @@ namespace vitrana {
 struct MainWindow::CategoryKind
 {
     BrowseKind kind;
-    const char *captionField;
+    QString LanguageCaptions::*caption;
     const char *nameField;
     Dataset *(DataModule::*categories)() const;
     DataSource *(DataModule::*categorySource)() const;
@@ -39,10 +39,10 @@ struct MainWindow::CategoryKind
 };
 
 const MainWindow::CategoryKind MainWindow::kGroups = {
-    BrowseKind::Groups, "LAN_GROUP", "GROUP_NAME_", &DataModule::groups, &DataModule::groupSource, &DataModule::groupProducts, &DataModule::groupProductSource,
+    BrowseKind::Groups, &LanguageCaptions::group, "GROUP_NAME_", &DataModule::groups, &DataModule::groupSource, &DataModule::groupProducts, &DataModule::groupProductSource,
     "Prm_Group_ID", "GROUP_ID"};
 const MainWindow::CategoryKind MainWindow::kSectors = {
-    BrowseKind::Sectors, "LAN_SECTOR", "SECTOR_NAME_", &DataModule::sectors, &DataModule::sectorSource, &DataModule::sectorProducts, &DataModule::sectorProductSource,
+    BrowseKind::Sectors, &LanguageCaptions::sector, "SECTOR_NAME_", &DataModule::sectors, &DataModule::sectorSource, &DataModule::sectorProducts, &DataModule::sectorProductSource,
     "Prm_Sector_ID", "SECTOR_ID"};
 
 namespace {
@@ -91,9 +91,11 @@ void MainWindow::buildPages()
 
     m_home = new HomePage;
     m_menu = new MenuPage;
-    m_categoryPage = new ListPage(CategoryPageIndex, {"lbTS3Header", "cxGrid3", "cxGridDBTableView1", "btTS4Gec", {920, 520}});
-    m_productListPage =
-        new ListPage(ProductListPageIndex, {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}});
+    m_categoryPage = new ListPage(CategoryPageIndex, {"lbTS3Header", "cxGrid3", "cxGridDBTableView1", "btTS4Gec", {920, 520}},
+                                  &LanguageCaptions::sector);
+    m_productListPage = new ListPage(ProductListPageIndex,
+                                     {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}},
+                                     &LanguageCaptions::product);
     m_productPage = new ProductPage;
     const QList<QWidget *> panels = {m_home, m_menu, m_categoryPage, m_productListPage, m_productPage};
     for (int index = 0; index < panels.size(); ++index) {
@@ -117,7 +119,7 @@ void MainWindow::buildPages()
             [this] { ErrorBox::guard([&] { openProduct(); }, this); });
     connect(m_productPage, &ProductPage::pictureClicked, this,
             [this](int place) { ErrorBox::guard([&] { previewPicture(place); }, this); });
-    for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage})
+    for (BrowsePage *page : browsePages())
         connectPage(page);
 }
 
@@ -157,6 +159,11 @@ void MainWindow::connectPage(BrowsePage *page)
         if (index == ProductPageIndex)
             m_productListPage->list()->setFocus();
     });
+}
+
+QList<BrowsePage *> MainWindow::browsePages() const
+{
+    return {m_menu, m_categoryPage, m_productListPage, m_productPage};
 }
 
 void MainWindow::showPage(int index)
@@ -210,9 +217,10 @@ void MainWindow::enableLanguageButtons()
         const bool visit = slot == 1 ? languages->recordCount() > 0 : !languages->eof();
         if (!visit)
             break;
-        const QString folder = pictureFolderFor(languages->fieldAsString(QStringLiteral("PICTURE_FOLDER")));
-        if (QFileInfo(folder).isDir())
-            enableSlot(slot, languages->fieldAsString(QStringLiteral("LANGUAGE")));
+        // An empty folder name names no folder, not the program's own.
+        const QString stored = languages->fieldAsString(catalogue::kPictureFolderField).trimmed();
+        if (!stored.isEmpty() && QFileInfo(pictureFolderFor(stored)).isDir())
+            enableSlot(slot, languages->fieldAsString(catalogue::kLanguageField));
         else
             m_home->languageButton(slot)->hide();
         if (slot < kLanguageSlots)
@@ -224,10 +232,8 @@ void MainWindow::enableSlot(int slot, const QString &caption)
 {
     m_home->languageButton(slot)->setText(caption);
     m_home->languageButton(slot)->show();
-    for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage}) {
-        page->switchButton(slot)->setText(caption);
-        page->switchButton(slot)->show();
-    }
+    for (BrowsePage *page : browsePages())
+        page->offerLanguage(slot, caption);
 }
 
 // Language --------------------------------------------------------------
@@ -256,27 +262,19 @@ void MainWindow::switchLanguage(int slot)
 
 void MainWindow::applyLanguage()
 {
-    Dataset *language = requireDataModule().languages();
-    const auto caption = [language](const char *field) { return language->fieldAsString(QLatin1String(field)); };
-    m_menu->groupsButton()->setText(caption("LAN_GROUP"));
-    m_menu->sectorsButton()->setText(caption("LAN_SECTOR"));
-    for (BrowsePage *page : std::initializer_list<BrowsePage *>{m_menu, m_categoryPage, m_productListPage, m_productPage}) {
-        page->homeButton()->setText(caption("LAN_HOME_PAGE"));
-        page->backButton()->setText(caption("LAN_BACK"));
-        for (int slot = 1; slot <= kLanguageSlots; ++slot)
-            page->switchButton(slot)->setMarked(slot == m_languageSlot);
+    m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
+    for (BrowsePage *page : browsePages()) {
+        page->setCaptions(m_captions);
+        page->markLanguage(m_languageSlot);
     }
-    m_productListPage->header()->setText(caption("LAN_PRODUCT"));
-
-    m_pictureFolder = pictureFolderFor(caption("PICTURE_FOLDER"));
 
     const CategoryKind &kind = currentKind();
-    m_categoryPage->header()->setText(caption(kind.captionField));
+    m_categoryPage->setHeaderCaption(kind.caption);
     m_categoryPage->list()->setFieldName(QLatin1String(kind.nameField) + suffix());
     m_productListPage->list()->setFieldName(catalogue::productNameField(m_languageSlot));
     Dataset *products = (m_dm.get()->*kind.products)();
-    m_productPage->nameLabel()->setText(products->fieldAsString(catalogue::productNameField(m_languageSlot)));
-    m_picturePaths = pagePicturePaths(m_pictureFolder, products->fieldAsString(catalogue::productDocumentField(m_languageSlot)));
+    m_productPage->changeLanguage(products->fieldAsString(catalogue::productNameField(m_languageSlot)),
+                                  documentPictures(*products), m_pages->currentIndex() == ProductPageIndex);
 
     switch (m_pages->currentIndex()) {
     case CategoryPageIndex:
@@ -284,9 +282,6 @@ void MainWindow::applyLanguage()
         break;
     case ProductListPageIndex:
         m_productListPage->list()->setFocus();
-        break;
-    case ProductPageIndex:
-        refreshPictures();
         break;
     default:
         break;
@@ -315,7 +310,7 @@ void MainWindow::showCategories(const CategoryKind &kind)
     DataModule &dm = requireDataModule();
     m_browseKind = kind.kind;
     showPage(CategoryPageIndex);
-    m_categoryPage->header()->setText(dm.languages()->fieldAsString(QLatin1String(kind.captionField)));
+    m_categoryPage->setHeaderCaption(kind.caption);
     DataAwareList *categories = m_categoryPage->list();
     categories->setDataSource((dm.*kind.categorySource)());
     categories->setFieldName(QLatin1String(kind.nameField) + suffix());
@@ -346,63 +341,29 @@ Dataset *MainWindow::currentProducts() const
 
 // Product page ----------------------------------------------------------
 
+std::array<QString, 2> MainWindow::documentPictures(Dataset &products) const
+{
+    return pagePicturePaths(pictureFolderFor(m_captions.pictureFolder),
+                            products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
+}
+
 void MainWindow::openProduct()
 {
-    Dataset *language = requireDataModule().languages();
+    // The language row is read again: the picture folder is the one of the
+    // language being read now.
+    m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
     showPage(ProductPageIndex);
-    m_pictureFolder = pictureFolderFor(language->fieldAsString(QStringLiteral("PICTURE_FOLDER")));
     Dataset *product = currentProducts();
-    m_productPage->nameLabel()->setText(product->fieldAsString(catalogue::productNameField(m_languageSlot)));
-    const std::array<QString, 2> paths =
-        pagePicturePaths(m_pictureFolder, product->fieldAsString(catalogue::productDocumentField(m_languageSlot)));
-    m_picturePaths = paths;
-    std::array<QString, 2> shown;
-    for (size_t place = 0; place < 2; ++place)
-        shown[place] = QFileInfo(paths[place]).isFile() ? paths[place] : noImagePath();
-    showPictures(shown, [](int) {});
-    // The holders name the document's pictures even when they are missing.
-    for (int place = 0; place < 2; ++place)
-        m_productPage->holder(place)->setText(paths[size_t(place)]);
-}
-
-void MainWindow::refreshPictures()
-{
-    std::array<QString, 2> shown;
-    std::array<bool, 2> exists{};
-    for (size_t place = 0; place < 2; ++place) {
-        exists[place] = QFileInfo(m_picturePaths[place]).isFile();
-        shown[place] = exists[place] ? m_picturePaths[place] : noImagePath();
-    }
-    // A missing picture keeps the holder's previous path.
-    showPictures(shown, [this, exists](int place) {
-        if (exists[size_t(place)])
-            m_productPage->holder(place)->setText(m_picturePaths[size_t(place)]);
-    });
-}
-
-void MainWindow::showPictures(const std::array<QString, 2> &files, const std::function<void(int place)> &placed)
-{
-    std::array<QImage, 2> images;
-    try {
-        images = m_pictureCache.loadPair(files[0], files[1], ProductPage::kPictureBox);
-    } catch (const Error &) {
-        // The two are decoded together, but a failure must leave the page
-        // as decoding them in turn would: the places before it are set.
-        for (int place = 0; place < 2; ++place) {
-            m_productPage->picture(place)->setPicture(m_pictureCache.load(files[size_t(place)], ProductPage::kPictureBox));
-            placed(place);
-        }
-        return;
-    }
-    for (int place = 0; place < 2; ++place) {
-        m_productPage->picture(place)->setPicture(images[size_t(place)]);
-        placed(place);
-    }
+    m_productPage->showProduct(product->fieldAsString(catalogue::productNameField(m_languageSlot)),
+                               documentPictures(*product));
 }
 
 void MainWindow::previewPicture(int place)
 {
-    const QString path = m_productPage->holder(place)->text();
+    // Exactly what the place shows, so the preview never differs from it.
+    const QString path = m_productPage->shownFile(place);
+    if (path.isEmpty())
+        return;
     if (previewOpener())
         previewOpener()(m_dm.get(), path, this);
     else

@@ -7,7 +7,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 
-#include "platform/JpegLoader.h"
+#include "data/CatalogueVocabulary.h"
 #include "platform/Settings.h"
 
 namespace vitrana {
@@ -83,8 +83,8 @@ private:
     void showCategories(const CategoryKind &kind);
     QString suffix() const;
     Dataset *currentProducts() const;
-    void showPictures(const std::array<QString, 2> &files, const std::function<void(int place)> &placed);
-    void refreshPictures();
+    std::array<QString, 2> documentPictures(Dataset &products) const;
+    QList<BrowsePage *> browsePages() const;
 
     QString m_settingsFile;
     Settings m_settings;
@@ -92,9 +92,7 @@ private:
     std::unique_ptr<DataModule> m_dm;
     int m_languageSlot = 0;
     BrowseKind m_browseKind = BrowseKind::None;
-    QString m_pictureFolder;
-    std::array<QString, 2> m_picturePaths;
-    PictureCache m_pictureCache;
+    LanguageCaptions m_captions;
     bool m_shown = false;
 
     QStackedWidget *m_pages = nullptr;

@@ -22,4 +22,11 @@ MenuPage::MenuPage(QWidget *parent) : BrowsePage(1, QStringLiteral(":/images/men
     connect(m_sectors, &QAbstractButton::clicked, this, &MenuPage::sectorsChosen);
 }
 
+void MenuPage::setCaptions(const LanguageCaptions &captions)
+{
+    BrowsePage::setCaptions(captions);
+    m_groups->setText(captions.group);
+    m_sectors->setText(captions.sector);
+}
+
 } // namespace vitrana

@@ -14,6 +14,8 @@ public:
     PictureButton *groupsButton() const { return m_groups; }
     PictureButton *sectorsButton() const { return m_sectors; }
 
+    void setCaptions(const LanguageCaptions &captions) override;
+
 Q_SIGNALS:
     void groupsChosen();
     void sectorsChosen();

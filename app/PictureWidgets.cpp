@@ -92,18 +92,27 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QPixmap &picture = isDown() ? m_pressed : (m_hovered && isEnabled() ? m_hover : m_normal);
     if (!picture.isNull())
         painter.drawPixmap(rect(), picture);
-    QFont captionFont = font();
-    if (m_marked) {
-        captionFont.setBold(true);
-        captionFont.setUnderline(true);
-    }
-    painter.setFont(captionFont);
+    painter.setFont(captionFont());
     QColor colour = m_colour;
     if (picture.isNull() && m_hovered)
         colour = colour.lighter(160);
     painter.setPen(colour);
     const QRect textRect = isDown() ? rect().translated(1, 1) : rect();
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+QFont PictureButton::captionFont() const
+{
+    QFont caption = font();
+    if (!m_marked)
+        return caption;
+    caption.setBold(true);
+    caption.setUnderline(true);
+    // The mark must not cost the caption its first or last letters.
+    const int room = width() - 4;
+    while (caption.pixelSize() > 8 && QFontMetrics(caption).horizontalAdvance(text()) > room)
+        caption.setPixelSize(caption.pixelSize() - 1);
+    return caption;
 }
 
 void PictureButton::enterEvent(QEnterEvent *event)

@@ -59,6 +59,9 @@ public:
     // Marks the language a visitor is reading in among the switch buttons.
     void setMarked(bool marked);
     bool isMarked() const { return m_marked; }
+    // The font the caption is drawn in: a marked caption is bold and
+    // underlined, and made smaller where that would not fit the button.
+    QFont captionFont() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,12 @@
 #include "app/ProductPage.h"
 
+#include <optional>
+
+#include <QFileInfo>
+
+#include "app/ProductPictures.h"
+#include "platform/Error.h"
+
 namespace vitrana {
 
 ProductPage::ProductPage(QWidget *parent) : BrowsePage(4, QStringLiteral(":/images/browse.png"), parent)
@@ -26,6 +33,70 @@ ProductPage::ProductPage(QWidget *parent) : BrowsePage(4, QStringLiteral(":/imag
         holder->hide();
         m_holders[size_t(place)] = holder;
     }
+}
+
+void ProductPage::showProduct(const QString &name, const std::array<QString, 2> &documentPictures)
+{
+    m_name->setText(name);
+    m_documentPictures = documentPictures;
+    showPictures(Holders::Always);
+}
+
+void ProductPage::changeLanguage(const QString &name, const std::array<QString, 2> &documentPictures, bool onScreen)
+{
+    m_name->setText(name);
+    m_documentPictures = documentPictures;
+    if (onScreen)
+        showPictures(Holders::WhereFound);
+}
+
+void ProductPage::showPictures(Holders holders)
+{
+    std::array<QString, 2> files;
+    for (size_t place = 0; place < 2; ++place) {
+        const bool found = QFileInfo(m_documentPictures[place]).isFile();
+        files[place] = found ? m_documentPictures[place] : noImagePath();
+        if (found || holders == Holders::Always)
+            m_holders[place]->setText(m_documentPictures[place]);
+    }
+    std::array<QImage, 2> pictures;
+    try {
+        pictures = m_pictureCache.loadPair(files[0], files[1], kPictureBox);
+    } catch (const Error &) {
+        // Decoded together, but reported as if decoded in turn: the first
+        // failure is the one the visitor is told of. No place keeps the
+        // previous product's picture: a place that cannot show its own
+        // shows the fallback, or nothing when that fails too.
+        std::optional<Error> first;
+        for (int place = 0; place < 2; ++place) {
+            try {
+                showInPlace(place, m_pictureCache.load(files[size_t(place)], kPictureBox), files[size_t(place)]);
+            } catch (const Error &error) {
+                if (!first)
+                    first = error;
+                showFallback(place);
+            }
+        }
+        throw *first;
+    }
+    for (int place = 0; place < 2; ++place)
+        showInPlace(place, pictures[size_t(place)], files[size_t(place)]);
+}
+
+void ProductPage::showFallback(int place)
+{
+    const QString fallback = noImagePath();
+    try {
+        showInPlace(place, m_pictureCache.load(fallback, kPictureBox), fallback);
+    } catch (const Error &) {
+        showInPlace(place, QImage(), QString());
+    }
+}
+
+void ProductPage::showInPlace(int place, const QImage &picture, const QString &file)
+{
+    m_pictures[size_t(place)]->setPicture(picture);
+    m_shownFiles[size_t(place)] = file;
 }
 
 } // namespace vitrana

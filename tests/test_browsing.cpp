@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "MainWindowFixture.h"
+#include "app/LanguageSlots.h"
+#include "app/PictureWidgets.h"
 
 using namespace vitrana;
 using namespace vitrana::test;
@@ -39,6 +41,35 @@ class BrowsingTest : public QObject
         const int row = int(rows.indexOf(shown));
         QVERIFY2(row >= 0, qPrintable(shown + QStringLiteral(" is not in ") + rows.join(QLatin1Char(','))));
         clickRow(list, row);
+    }
+
+    static LanguageRow withFolder(LanguageRow row, const QString &folder)
+    {
+        row.pictureFolder = folder;
+        return row;
+    }
+
+    // A new catalogue with these languages, each with its picture folder
+    // where it names one, and the window started on it.
+    void restartWith(const QList<LanguageRow> &languages)
+    {
+        m_window.reset();
+        // One sandbox at a time: each names the program folder.
+        m_sandbox.reset();
+        m_sandbox = std::make_unique<Sandbox>();
+        m_sandbox->createCatalogue();
+        auto writer = m_sandbox->writer();
+        for (const LanguageRow &row : languages) {
+            writer->addLanguage(row);
+            if (!row.pictureFolder.trimmed().isEmpty())
+                m_sandbox->makeFolder(QString(row.pictureFolder).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        }
+        writer->commit();
+        writer.reset();
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_boxes->errors(), QStringList());
     }
 
 private Q_SLOTS:
@@ -288,6 +319,115 @@ private Q_SLOTS:
         QTRY_COMPARE(home->pos(), QPoint(990, 80));
         QCOMPARE(slot1->pos(), QPoint(1035, 580));
         QCOMPARE(groups->pos(), QPoint(180, 290));
+    }
+
+    // The arrows move the focused row from where the visitor left it,
+    // after any number of language switches, on either list.
+    void arrowsAfterLanguageSwitch_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("category list") << "categories" << "Sink 03";
+        QTest::newRow("product list") << "products" << "Lamp 03";
+        QTest::newRow("product page, then back") << "product page" << "Lamp 03";
+    }
+
+    void arrowsAfterLanguageSwitch()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, opened);
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btSektorler"));
+        DataAwareList *list = categoryList();
+        if (where == QLatin1String("categories")) {
+            click(&window(), QStringLiteral("btTS3_Fransizca"));
+            click(&window(), QStringLiteral("btTS3_Ingilizce"));
+            click(&window(), QStringLiteral("btTS3_Fransizca"));
+        } else {
+            QTest::keyClick(categoryList(), Qt::Key_Return);
+            list = productList();
+            QCOMPARE(visibleRows(list), (QStringList{"Tap 01", "Lamp 01"}));
+            if (where == QLatin1String("products")) {
+                click(&window(), QStringLiteral("btTS4_Ingilizce"));
+                click(&window(), QStringLiteral("btTS4_Fransizca"));
+            } else {
+                QTest::keyClick(list, Qt::Key_Return);
+                click(&window(), QStringLiteral("btTS5_Fransizca"));
+                click(&window(), QStringLiteral("btTS5Geri"));
+            }
+        }
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        if (list == categoryList()) {
+            QCOMPARE(visibleRows(productList()), QStringList{opened});
+        } else {
+            QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+            QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), opened);
+        }
+    }
+
+    // Only the arrows, a click or a touch move the focused row: a typed
+    // letter does not jump to a matching name.
+    void typedLettersDoNotMoveTheRow()
+    {
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btSektorler"));
+        QTest::keyClicks(categoryList(), QStringLiteral("Of"));
+        QCOMPARE(focusedRow(categoryList()), QStringLiteral("Hotels 01"));
+        QTest::keyClick(categoryList(), Qt::Key_Return);
+        QTest::keyClicks(productList(), QStringLiteral("La"));
+        QCOMPARE(focusedRow(productList()), QStringLiteral("Tap 01"));
+        QTest::keyClick(productList(), Qt::Key_Return);
+        QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Tap 01"));
+    }
+
+    // A language is offered only where its picture folder exists; an empty
+    // or missing folder name is no folder, not the program's own.
+    void languagesWithoutAFolderNameAreNotOffered()
+    {
+        restartWith({languageRow(QStringLiteral("Language TR"), QStringLiteral("TR")),
+                     withFolder(languageRow(QStringLiteral("Language EN"), QStringLiteral("EN")), QString()),
+                     withFolder(languageRow(QStringLiteral("Language FR"), QStringLiteral("FR")), QStringLiteral("  ")),
+                     languageRow(QStringLiteral("Language ES"), QStringLiteral("ES"))});
+        QVERIFY(child<QWidget>(&window(), QStringLiteral("btMTurkce"))->isVisible());
+        QVERIFY(!child<QWidget>(&window(), QStringLiteral("btMIngilizce"))->isVisible());
+        QVERIFY(!child<QWidget>(&window(), QStringLiteral("btMFransizca"))->isVisible());
+        QVERIFY(child<QWidget>(&window(), QStringLiteral("btMIspanyolca"))->isVisible());
+    }
+
+    // The mark on the language being read costs no letter of its caption
+    // in any of the places the switch buttons stand.
+    void markedCaptionShowsWhole()
+    {
+        const QStringList names = {QStringLiteral("TÜRKÇE"), QStringLiteral("ENGLISH"), QStringLiteral("FRANCAIS"),
+                                   QStringLiteral("ESPAÑOL"), QStringLiteral("DEUTSCH")};
+        const QStringList codes = {QStringLiteral("TR"), QStringLiteral("EN"), QStringLiteral("FR"),
+                                   QStringLiteral("ES"), QStringLiteral("DE")};
+        QList<LanguageRow> rows;
+        for (int slot = 0; slot < names.size(); ++slot)
+            rows << languageRow(names.at(slot), codes.at(slot));
+        restartWith(rows);
+        const QStringList homeButtons = {QStringLiteral("btMTurkce"), QStringLiteral("btMIngilizce"),
+                                         QStringLiteral("btMFransizca"), QStringLiteral("btMIspanyolca"),
+                                         QStringLiteral("btMAlmanca")};
+        for (int slot = 1; slot <= kLanguageSlots; ++slot) {
+            window().showPage(MainWindow::HomePageIndex);
+            click(&window(), homeButtons.at(slot - 1));
+            for (int page = 2; page <= 5; ++page) {
+                const QString name = QStringLiteral("btTS%1_").arg(page) + QLatin1String(slotLook(slot).name);
+                auto *button = child<PictureButton>(&window(), name);
+                QVERIFY2(button, qPrintable(name));
+                QVERIFY2(button->isMarked(), qPrintable(name));
+                const QFont font = button->captionFont();
+                QVERIFY(font.bold() && font.underline());
+                QVERIFY2(QFontMetrics(font).horizontalAdvance(button->text()) <= button->width(),
+                         qPrintable(name + QStringLiteral(": ") + button->text()));
+            }
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/PictureWidgets.h"
 #include "app/ProductPictures.h"
 #include "MainWindowFixture.h"
+#include "platform/JpegLoader.h"
 
 using namespace vitrana;
 using namespace vitrana::test;
@@ -181,13 +182,16 @@ private Q_SLOTS:
         QVERIFY(near(centreOf(picture(1)), kSecondEN));
         QCOMPARE(holder(0), m_sandbox->path(QStringLiteral("Pictures/EN/TAP-10001.jpg")));
 
-        // French has no pictures: the fallback twice, the holders keep English.
+        // French has no pictures: the fallback twice, the holders keep
+        // English, and a click previews the fallback it shows, not the
+        // English page.
         click(&window(), QStringLiteral("btTS5_Fransizca"));
         QCOMPARE(productName(), QStringLiteral("Tap 03"));
         QVERIFY(near(centreOf(picture(0)), kNoImage));
         QVERIFY(near(centreOf(picture(1)), kNoImage));
+        QCOMPARE(holder(0), m_sandbox->path(QStringLiteral("Pictures/EN/TAP-10001.jpg")));
         QTest::mouseClick(child<QWidget>(&window(), QStringLiteral("Image1")), Qt::LeftButton);
-        QCOMPARE(m_previewed, QStringList{m_sandbox->path(QStringLiteral("Pictures/EN/TAP-10001.jpg"))});
+        QCOMPARE(m_previewed, QStringList{m_sandbox->path(QStringLiteral("NoImage.jpg"))});
 
         // And back: nothing is decoded again.
         const std::uint64_t decodes = JpegLoader::decodeCount();
@@ -196,18 +200,36 @@ private Q_SLOTS:
         QCOMPARE(JpegLoader::decodeCount(), decodes);
     }
 
-    void missingHolderFileOpensNoPreview()
+    void placeShowingTheFallbackPreviewsTheFallback()
     {
-        MainWindow::setPreviewOpener(nullptr);
         start();
         openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Sink 01"));
+        QCOMPARE(holder(1), m_sandbox->path(QStringLiteral("Pictures/TR/SINK0002.jpg")));
         QTest::mouseClick(child<QWidget>(&window(), QStringLiteral("Image2")), Qt::LeftButton);
+        QCOMPARE(m_previewed, QStringList{m_sandbox->path(QStringLiteral("NoImage.jpg"))});
+        QCOMPARE(m_boxes->errors(), QStringList());
+    }
+
+    // A picture that fails to load must not leave the previous product's
+    // picture in its place, to be shown or previewed as this product's.
+    void failedPictureNeverShowsThePreviousProduct()
+    {
+        m_sandbox->writeFile(QStringLiteral("Pictures/TR/SINK0001.jpg"), QByteArray(4000, 'x'));
+        start();
+        openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Tap 01"));
+        QVERIFY(near(centreOf(picture(0)), kFirstTR));
+        click(&window(), QStringLiteral("btTS5Geri"));
+        auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
+        products->dataSet()->setCurrentRow(int(visibleRows(products).indexOf(QStringLiteral("Sink 01"))));
+        QTest::keyClick(products, Qt::Key_Return);
         QCOMPARE(m_boxes->errors().size(), 1);
-        QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("Cannot open file \"")
-                                                      + m_sandbox->path(QStringLiteral("Pictures/TR/SINK0002.jpg"))),
-                 qPrintable(m_boxes->errors().first()));
-        QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!window().findChild<QWidget *>(QStringLiteral("frView")));
+        QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("JPEG error #")), qPrintable(m_boxes->errors().first()));
+        QCOMPARE(productName(), QStringLiteral("Sink 01"));
+        QVERIFY(near(centreOf(picture(0)), kNoImage));
+        QVERIFY(near(centreOf(picture(1)), kNoImage));
+        for (const QString &place : {QStringLiteral("Image1"), QStringLiteral("Image2")})
+            QTest::mouseClick(child<QWidget>(&window(), place), Qt::LeftButton);
+        QCOMPARE(m_previewed, QStringList(2, m_sandbox->path(QStringLiteral("NoImage.jpg"))));
     }
 
     void brokenPictures_data()
