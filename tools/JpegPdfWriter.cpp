@@ -65,8 +65,10 @@ QByteArray pdfFromJpegPages(const QList<QByteArray> &pages, const QString &title
         offsets[number - 1] = pdf.size();
         pdf += QByteArray::number(number) + " 0 obj\n";
     };
-    const QByteArray mediaBox = "[0 0 " + QByteArray::number(kA4WidthPt, 'f', 2) + ' '
-                                + QByteArray::number(kA4HeightPt, 'f', 2) + ']';
+    const QByteArray pageWidth = QByteArray::number(kA4WidthPt, 'f', 2);
+    const QByteArray pageHeight = QByteArray::number(kA4HeightPt, 'f', 2);
+    const QByteArray mediaBox = "[0 0 " + pageWidth + ' ' + pageHeight + ']';
+    const QByteArray draw = "q " + pageWidth + " 0 0 " + pageHeight + " 0 0 cm /Im0 Do Q\n";
 
     QByteArray kids;
     for (int i = 0; i < pages.size(); ++i)
@@ -84,8 +86,6 @@ QByteArray pdfFromJpegPages(const QList<QByteArray> &pages, const QString &title
         const QByteArray colourSpace = frame.components == 1 ? "/DeviceGray"
                                        : frame.components == 4 ? "/DeviceCMYK"
                                                                : "/DeviceRGB";
-        const QByteArray draw = "q " + QByteArray::number(kA4WidthPt, 'f', 2) + " 0 0 "
-                                + QByteArray::number(kA4HeightPt, 'f', 2) + " 0 0 cm /Im0 Do Q\n";
         begin(page);
         pdf += "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox + " /Resources << /XObject << /Im0 "
                + QByteArray::number(page + 2) + " 0 R >> >> /Contents " + QByteArray::number(page + 1)
