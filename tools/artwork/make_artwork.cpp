@@ -1,16 +1,13 @@
 // Draws every picture in resources/images from code, so the showroom look can
 // be changed in one place and regenerated rather than retouched by hand.
 //
-// It is not part of the product build; run it by hand when the look changes
-// and commit the PNGs it writes:
+// The normal build compiles it so it keeps up with Qt, but nothing runs it:
+// run it by hand when the look changes, look at the pictures in the running
+// program (the only place that knows where the buttons go) and commit the
+// PNGs it writes:
 //
-//   cmake -S tools/artwork -B build-art && cmake --build build-art
-//   build-art/vitrana-make-artwork resources/images
-//   build-art/vitrana-make-artwork resources/images --preview /tmp/vitrana-preview
-//
-// The second form also writes whole-window mock-ups (home, menu, browse) with
-// the buttons placed where the program puts them; those are for judging the
-// look and are never committed.
+//   cmake --build build --target vitrana-make-artwork
+//   build/tools/artwork/vitrana-make-artwork resources/images
 //
 // Lettering uses Carlito (fonts-crosextra-carlito) and Liberation Sans
 // (fonts-liberation); without them fontconfig substitutes and the brand
@@ -966,124 +963,6 @@ QImage opaque(const QImage &image)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// --- mock-ups -------------------------------------------------------------
-
-void caption(QPainter &p, const QRect &r, const QString &text, int px, bool bold)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, text);
-}
-
-QImage window(const QImage &background)
-{
-    QImage w(1053, 700, QImage::Format_RGB32);
-    w.fill(ink::floorNear);
-    QPainter p(&w);
-    p.drawImage(0, 0, background);
-    return w;
-}
-
-void languageLinks(QPainter &p)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(14);
-    f.setUnderline(true);
-    p.setFont(f);
-    p.setPen(ink::navy);
-    const QStringList names{QStringLiteral("Türkçe"), QStringLiteral("English"), QStringLiteral("Deutsch"),
-                            QStringLiteral("Français"), QStringLiteral("Русский")};
-    for (int i = 0; i < names.size(); ++i)
-        p.drawText(QRect(880, 440 + i * 30, 150, 24), Qt::AlignRight | Qt::AlignVCenter, names[i]);
-}
-
-void navButtons(QPainter &p, const QImage &nav)
-{
-    p.drawImage(QRect(790, 80, 115, 47), nav);
-    p.drawImage(QRect(910, 80, 115, 47), nav);
-    caption(p, QRect(790, 80, 115, 47), QStringLiteral("Ana Sayfa"), 16, true);
-    caption(p, QRect(910, 80, 115, 47), QStringLiteral("Geri"), 16, true);
-}
-
-bool writePreviews(const QDir &in, const QDir &out)
-{
-    auto img = [&](const char *name) { return QImage(in.filePath(QString::fromLatin1(name))); };
-
-    QImage home = window(img("home.png"));
-    {
-        QPainter p(&home);
-        prepare(p);
-        const QStringList names{QStringLiteral("Türkçe"), QStringLiteral("English"), QStringLiteral("Deutsch"),
-                                QStringLiteral("Français"), QStringLiteral("Русский")};
-        for (int i = 0; i < 5; ++i) {
-            const QRect r(410, 235 + i * 60, 218, 45);
-            p.drawImage(r, img(i == 1 ? "button_language_hover.png" : "button_language.png"));
-            caption(p, r, names[i], 15, true);
-        }
-        p.drawImage(QRect(970, 570, 46, 41), img("button_exit.png"));
-        QFont f(QStringLiteral("Tahoma"));
-        f.setPixelSize(14);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(0xCC, 0x00, 0x00));
-        p.drawText(QRect(30, 575, 211, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("www.korvel.com.tr"));
-    }
-
-    QImage menu = window(img("menu.png"));
-    {
-        QPainter p(&menu);
-        prepare(p);
-        p.drawImage(QRect(180, 290, 262, 89), img("button_large.png"));
-        p.drawImage(QRect(620, 290, 262, 89), img("button_large_pressed.png"));
-        caption(p, QRect(180, 290, 262, 89), QStringLiteral("Ürün Grupları"), 20, true);
-        caption(p, QRect(620, 290, 262, 89), QStringLiteral("Sektörler"), 20, true);
-        navButtons(p, img("button_nav.png"));
-        languageLinks(p);
-        p.drawImage(815, 570, img("decor.png"));
-    }
-
-    QImage browse = window(img("browse.png"));
-    {
-        QPainter p(&browse);
-        prepare(p);
-        p.drawImage(QRect(370, 135, 261, 53), img("button_header.png"));
-        caption(p, QRect(370, 135, 261, 53), QStringLiteral("Ürün Grupları"), 17, true);
-        p.fillRect(QRect(190, 190, 660, 360), Qt::white);
-        p.setPen(QColor(0xDD, 0xE3, 0xE9));
-        p.drawRect(QRect(190, 190, 659, 359));
-        QFont f(QStringLiteral("Tahoma"));
-        f.setPixelSize(14);
-        p.setFont(f);
-        const QStringList rows{QStringLiteral("Aydınlatma"), QStringLiteral("Banyo Armatürleri"),
-                               QStringLiteral("Kapı Kolları"), QStringLiteral("Mutfak Sistemleri"),
-                               QStringLiteral("Raf ve Dolap"), QStringLiteral("Seramik Kaplama")};
-        for (int i = 0; i < rows.size(); ++i) {
-            const QRect row(191, 191 + i * 30, 658, 30);
-            if (i == 2)
-                p.fillRect(row, ink::navyLight);
-            p.setPen(i == 2 ? QColor(Qt::white) : QColor(0x1A, 0x26, 0x33));
-            p.drawText(row.adjusted(12, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, rows[i]);
-        }
-        p.drawImage(QRect(20, 200, 16, 16), img("icon_save.png"));
-        p.drawImage(QRect(40, 200, 16, 16), img("icon_print.png"));
-        p.drawImage(QRect(60, 200, 16, 16), img("icon_pdf.png"));
-        p.drawImage(QRect(20, 230, 32, 32), img("icon_save@2x.png"));
-        p.drawImage(QRect(60, 230, 32, 32), img("icon_print@2x.png"));
-        p.drawImage(QRect(20, 280, 128, 128), img("app.png"));
-        navButtons(p, img("button_nav_hover.png"));
-        languageLinks(p);
-        p.drawImage(815, 570, img("decor.png"));
-    }
-
-    if (!QDir().mkpath(out.absolutePath()))
-        return false;
-    return save(home, out, QStringLiteral("preview_home.png")) && save(menu, out, QStringLiteral("preview_menu.png"))
-        && save(browse, out, QStringLiteral("preview_browse.png"));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -1094,8 +973,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     const QStringList args = app.arguments();
-    if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--preview"))) {
-        std::fprintf(stderr, "usage: vitrana-make-artwork OUTPUT_FOLDER [--preview PREVIEW_FOLDER]\n");
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: vitrana-make-artwork OUTPUT_FOLDER\n");
         return 2;
     }
     const QDir out(args[1]);
@@ -1144,14 +1023,14 @@ int main(int argc, char **argv)
 
     ok = save(makeDecor(), out, QStringLiteral("decor.png")) && ok;
     ok = save(makeAppIcon(), out, QStringLiteral("app.png")) && ok;
-    ok = save(makeGlyph(16, drawSaveGlyph), out, QStringLiteral("icon_save.png")) && ok;
-    ok = save(makeGlyph(32, drawSaveGlyph), out, QStringLiteral("icon_save@2x.png")) && ok;
-    ok = save(makeGlyph(16, drawPrintGlyph), out, QStringLiteral("icon_print.png")) && ok;
-    ok = save(makeGlyph(32, drawPrintGlyph), out, QStringLiteral("icon_print@2x.png")) && ok;
-    ok = save(makeGlyph(16, drawPdfGlyph), out, QStringLiteral("icon_pdf.png")) && ok;
-    ok = save(makeGlyph(32, drawPdfGlyph), out, QStringLiteral("icon_pdf@2x.png")) && ok;
-
-    if (ok && args.size() == 4)
-        ok = writePreviews(out, QDir(args[3]));
+    const struct {
+        const char *stem;
+        void (*draw)(QPainter &);
+    } glyphs[] = {{"icon_save", drawSaveGlyph}, {"icon_print", drawPrintGlyph}, {"icon_pdf", drawPdfGlyph}};
+    for (const auto &g : glyphs) {
+        const QString stem = QString::fromLatin1(g.stem);
+        ok = save(makeGlyph(16, g.draw), out, stem + QStringLiteral(".png")) && ok;
+        ok = save(makeGlyph(32, g.draw), out, stem + QStringLiteral("@2x.png")) && ok;
+    }
     return ok ? 0 : 1;
 }
