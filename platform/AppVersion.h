@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
 namespace vitrana {
@@ -12,6 +14,10 @@ namespace vitrana {
 QString appVersion(const QString &fileName);
 
 // The version this program was built with, from the build's project version.
+// Defined with the version record, which each executable carries itself.
 QString builtVersion();
+
+// "major.minor.patch.tweak" from a version record's two 32-bit words.
+QString formatVersionWords(std::uint32_t ms, std::uint32_t ls);
 
 } // namespace vitrana

@@ -68,18 +68,18 @@ ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, QWidget *pare
     }
     connect(buttons, &DocumentButtonDelegate::buttonClicked, this, &ReportWindow::documentButtonClicked);
 
-    QPushButton *btKapat0 = makeButton(QStringLiteral("btKapat0"), QStringLiteral("&Kapat"));
-    QPushButton *btSec = makeButton(QStringLiteral("btSec"), QStringLiteral("&Seç"));
-    QPushButton *btKapat1 = makeButton(QStringLiteral("btKapat1"), QStringLiteral("&Kapat"));
-    connect(btKapat0, &QPushButton::clicked, this, &ReportWindow::closeFromCategories);
-    connect(btSec, &QPushButton::clicked, this, &ReportWindow::chooseCategory);
-    connect(btKapat1, &QPushButton::clicked, this, &ReportWindow::backToCategories);
+    QPushButton *closeButton = makeButton(QStringLiteral("btKapat0"), QStringLiteral("&Kapat"));
+    QPushButton *chooseButton = makeButton(QStringLiteral("btSec"), QStringLiteral("&Seç"));
+    QPushButton *backButton = makeButton(QStringLiteral("btKapat1"), QStringLiteral("&Kapat"));
+    connect(closeButton, &QPushButton::clicked, this, &ReportWindow::closeFromCategories);
+    connect(chooseButton, &QPushButton::clicked, this, &ReportWindow::chooseCategory);
+    connect(backButton, &QPushButton::clicked, this, &ReportWindow::backToCategories);
     connect(m_categoryView, &QAbstractItemView::doubleClicked, this, &ReportWindow::chooseCategory);
 
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("RzPageControl1"));
-    m_pages->addWidget(makePage(QStringLiteral("TabSheet1"), m_categoryView, {btKapat0, btSec}));
-    m_pages->addWidget(makePage(QStringLiteral("TabSheet2"), m_productView, {btKapat1}));
+    m_pages->addWidget(makePage(QStringLiteral("TabSheet1"), m_categoryView, {closeButton, chooseButton}));
+    m_pages->addWidget(makePage(QStringLiteral("TabSheet2"), m_productView, {backButton}));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -22,16 +22,11 @@ bash scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
 
-# The tools have no windows, so nothing in them has a reason to carry the
-# old toolkit's control names (TfrMain, TDM, btXxx, cxGrid, lbXxx).
-step "names in tools/"
-if grep -rnE '\b(Tfr[A-Z]|TDM|bt[A-Z]|cx[A-Z]|lb[A-Z])[A-Za-z0-9_]*' tools/; then
-    echo "tools/ uses names of the old toolkit's controls (above)" >&2
-    exit 1
-fi
+step "names"
+bash scripts/check-names.sh
 
 step "release build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVITRANA_WERROR=ON -DVITRANA_SANITIZE= -DVITRANA_BENCHMARKS=ON
 cmake --build build -j"$jobs"
 
 step "release tests"
