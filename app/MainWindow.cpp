@@ -18,6 +18,8 @@
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "platform/Logging.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "preview/PreviewWindow.h"
 #include "reports/StaffCommands.h"
@@ -343,8 +345,16 @@ Dataset *MainWindow::currentProducts() const
 
 std::array<QString, 2> MainWindow::documentPictures(Dataset &products) const
 {
-    return pagePicturePaths(pictureFolderFor(m_captions.pictureFolder),
-                            products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
+    const QString document = products.fieldAsString(catalogue::productDocumentField(m_languageSlot));
+    // The catalogue names pictures inside the language's folder only; a
+    // name that leads elsewhere shows the fallback, and the staff find it
+    // in the log rather than a visitor in a box.
+    if (ProgramFolder::leadsOut(m_captions.pictureFolder) || ProgramFolder::leadsOut(document)) {
+        qCWarning(lcCatalogue).noquote() << "Picture name leads out of the picture folder, not shown:"
+                                         << m_captions.pictureFolder << document;
+        return {};
+    }
+    return pagePicturePaths(pictureFolderFor(m_captions.pictureFolder), document);
 }
 
 void MainWindow::openProduct()

@@ -138,6 +138,7 @@ LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setTextInteractionFlags(Qt::NoTextInteraction);
+    setTextFormat(Qt::PlainText);
 }
 
 void LinkLabel::setAddress(const QString &address)

@@ -15,6 +15,8 @@ ProductPage::ProductPage(QWidget *parent) : BrowsePage(4, QStringLiteral(":/imag
     m_name->setObjectName(QStringLiteral("lbUrunAdi"));
     m_name->setGeometry(90, 145, 831, 46);
     m_name->setAlignment(Qt::AlignCenter);
+    // A product name is catalogue text, never markup.
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(designFont(QStringLiteral("MS Sans Serif"), 21));
     m_name->setFrameShape(QFrame::Box);
     m_name->setLineWidth(1);

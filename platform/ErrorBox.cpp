@@ -20,6 +20,16 @@ QWidget *owner(QWidget *parent)
         return parent->window();
     return QApplication::activeWindow();
 }
+
+void runBox(QMessageBox::Icon icon, const QString &caption, const QString &text, const QString &name, QWidget *parent)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, owner(parent));
+    box.setObjectName(name);
+    // Messages carry catalogue text and file names: shown as they are,
+    // never read as markup that could load files or pictures.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 } // namespace
 
 QString ErrorBox::errorText(const QString &message)
@@ -41,9 +51,7 @@ void ErrorBox::showError(const QString &message, QWidget *parent)
         presenter()(Kind::Error, applicationTitle(), text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, owner(parent));
-    box.setObjectName(QStringLiteral("errorBox"));
-    box.exec();
+    runBox(QMessageBox::Critical, applicationTitle(), text, QStringLiteral("errorBox"), parent);
 }
 
 void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget *parent)
@@ -52,9 +60,7 @@ void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget 
         presenter()(Kind::Message, caption, text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner(parent));
-    box.setObjectName(QStringLiteral("messageBox"));
-    box.exec();
+    runBox(QMessageBox::NoIcon, caption, text, QStringLiteral("messageBox"), parent);
 }
 
 bool ErrorBox::guard(const std::function<void()> &work, QWidget *parent)

@@ -44,4 +44,15 @@ QString ProgramFolder::filePath(const QString &relative)
     return path() + toNativeRelative(relative);
 }
 
+bool ProgramFolder::leadsOut(const QString &stored)
+{
+    const QString relative = toNativeRelative(stored);
+    if (relative.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(relative))
+        return true;
+    // "C:/..." is absolute where the catalogue was written.
+    if (relative.size() >= 2 && relative.at(1) == QLatin1Char(':'))
+        return true;
+    return relative.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
 } // namespace vitrana

@@ -18,6 +18,11 @@ public:
     // catalogue are read as separators.
     static QString filePath(const QString &relative);
     static QString toNativeRelative(const QString &stored);
+    // Whether a name stored in the catalogue would lead out of the folder
+    // it is meant to be inside: an absolute name, a drive letter, or a
+    // ".." segment. Such names are refused wherever the catalogue names
+    // a file.
+    static bool leadsOut(const QString &stored);
 };
 
 } // namespace vitrana

@@ -1,0 +1,6 @@
+#include "platform/Logging.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "vitrana.startup")
+Q_LOGGING_CATEGORY(lcCatalogue, "vitrana.catalogue")
+Q_LOGGING_CATEGORY(lcConnection, "vitrana.connection")
+Q_LOGGING_CATEGORY(lcPicture, "vitrana.picture")
