@@ -5,14 +5,18 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/Error.h"
 #include "platform/JpegLoader.h"
+#include "tests/fuzz/JpegBombs.h"
 
 using vitrana::JpegLoader;
 using vitrana::PictureCache;
@@ -94,6 +98,131 @@ std::pair<double, double> medianMs(const std::function<void()> &floor, const std
     return {median(floorTimes), median(measuredTimes)};
 }
 
+// The most memory this process has held, from the kernel's own count for
+// its address space (which, unlike getrusage, starts afresh at exec).
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024 : -1;
+}
+
+// Run as a child: shows the pictures as the product page does (two at once
+// when two are named) and prints the peak memory and how it ended.
+int measurePeak(const QStringList &paths)
+{
+    QString outcome = QStringLiteral("shown");
+    try {
+        if (paths.size() == 2)
+            JpegLoader::loadPair(paths[0], paths[1], kBox);
+        else
+            JpegLoader::load(paths[0], kBox);
+    } catch (const vitrana::Error &error) {
+        outcome = error.message();
+    }
+    std::printf("%.1f %s\n", peakMegabytes(), qPrintable(outcome));
+    return 0;
+}
+
+struct Peak
+{
+    double megabytes = -1;
+    QString outcome;
+};
+
+Peak peakInChild(const QStringList &paths)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--peak")} + paths);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        throw vitrana::Error(QStringLiteral("the measuring child failed on %1").arg(paths.join(QLatin1Char(' '))));
+    const QString line = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    return {line.section(QLatin1Char(' '), 0, 0).toDouble(), line.section(QLatin1Char(' '), 1)};
+}
+
+QString writeBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw vitrana::Error(QStringLiteral("cannot write %1").arg(path));
+    return path;
+}
+
+// Time and memory that hostile or merely huge pictures may cost: each is
+// refused or shown within the loader's limits, however it was made.
+void measureLimits(const QTemporaryDir &dir, const QString &page150)
+{
+    using namespace vitrana::bombs;
+    std::printf("jpeg.limits scans<=%d passes<=%d decoder_mb<=%lld (making the pictures takes a minute)\n",
+                JpegLoader::kMaxScans, JpegLoader::kMaxScanPasses,
+                static_cast<long long>(JpegLoader::kMaxDecoderBytes / (1024 * 1024)));
+    std::fflush(stdout);
+    const QByteArray scans = manyScans(QSize(8000, 8000), 1, 10);
+    const QByteArray fittingScans = manyScans(QSize(7000, 7000), 1, 1);
+    const struct
+    {
+        const char *name;
+        QString path;
+    } files[] = {
+        {"704_scans_8000_grey", writeBytes(dir, QStringLiteral("scans.jpg"), scans)},
+        {"704_scans_8000_grey_truncated", writeBytes(dir, QStringLiteral("scans-cut.jpg"), scans.left(scans.size() - 1000))},
+        {"128_scans_7000_grey", writeBytes(dir, QStringLiteral("scans7000.jpg"), fittingScans)},
+        {"progressive_7000_grey", writeBytes(dir, QStringLiteral("progressive7000.jpg"), progressive(QSize(7000, 7000), 1))},
+        {"progressive_10000_colour", writeBytes(dir, QStringLiteral("progressive10000.jpg"), progressive(QSize(10000, 10000), 3))},
+        {"baseline_10000_colour", [&] {
+             const QString path = dir.filePath(QStringLiteral("baseline10000.jpg"));
+             QImage big(10000, 10000, QImage::Format_RGB32);
+             big.fill(QColor(200, 180, 150));
+             if (!big.save(path, "JPG", 85))
+                 throw vitrana::Error(QStringLiteral("cannot write %1").arg(path));
+             return path;
+         }()},
+    };
+
+    std::vector<double> pageTimes;
+    for (int i = 0; i < kRuns; ++i)
+        pageTimes.push_back(elapsedMs([&] { JpegLoader::load(page150, kBox); }));
+    const double floor = median(pageTimes);
+    std::printf("jpeg.limits_floor page_150dpi_to_box_ms=%.2f\n", floor);
+    for (const auto &file : files) {
+        QString outcome = QStringLiteral("shown");
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i) {
+            times.push_back(elapsedMs([&] {
+                try {
+                    JpegLoader::load(file.path, kBox);
+                } catch (const vitrana::Error &error) {
+                    outcome = error.message();
+                }
+            }));
+        }
+        const double time = median(times);
+        std::printf("jpeg.time_%s time_ms=%.2f ratio_to_page=%.2f%s outcome=\"%s\"\n", file.name, time,
+                    time / floor, QByteArray(file.name).startsWith("704_scans") ? " target<300ms" : "",
+                    qPrintable(outcome.replace(dir.path(), QStringLiteral("..."))));
+    }
+
+    const Peak floorPeak = peakInChild({page150});
+    double worst = 0;
+    const auto report = [&](const QString &name, const QStringList &paths) {
+        Peak peak = peakInChild(paths);
+        worst = std::max(worst, peak.megabytes);
+        std::printf("jpeg.peak_%s peak_mb=%.1f target<=256 over_page_mb=%.1f outcome=\"%s\"\n", qPrintable(name),
+                    peak.megabytes, peak.megabytes - floorPeak.megabytes,
+                    qPrintable(peak.outcome.replace(dir.path(), QStringLiteral("..."))));
+    };
+    std::printf("jpeg.peak_page_150dpi peak_mb=%.1f\n", floorPeak.megabytes);
+    for (const auto &file : files)
+        report(QString::fromLatin1(file.name), {file.path});
+    // The product page decodes its two pictures at once.
+    report(QStringLiteral("pair_progressive_7000_grey"), {files[3].path, files[3].path});
+    std::printf("jpeg.peak_worst peak_mb=%.1f target<=256\n", worst);
+}
+
 } // namespace
 
 // Measures the picture loader against plain ways of doing the same work,
@@ -103,6 +232,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() >= 3 && arguments[1] == QLatin1String("--peak"))
+        return measurePeak(arguments.mid(2));
     QTemporaryDir dir;
     const QString page150 = dir.filePath(QStringLiteral("page150.jpg"));
     const QString page300 = dir.filePath(QStringLiteral("page300.jpg"));
@@ -158,6 +290,8 @@ int main(int argc, char **argv)
         const double hit = median(hits);
         std::printf("jpeg.cache_hit_pair time_ms=%.4f target<1 ratio_to_sequential=%.4f decodes=%llu\n", hit,
                     hit / sequential, static_cast<unsigned long long>(JpegLoader::decodeCount() - decodes));
+
+        measureLimits(dir, page150);
     } catch (const vitrana::Error &error) {
         std::fprintf(stderr, "bench_jpeg: %s\n", error.what());
         return 1;

@@ -8,9 +8,11 @@
 #include <exception>
 #include <future>
 #include <system_error>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QtEndian>
 
 #include <jpeglib.h>
@@ -44,17 +46,36 @@ struct ErrorManager
     std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
 }
 
+// What a decode has seen so far, kept where libjpeg's callbacks reach it
+// (client_data). Plain data: it lives across the jump back from an error.
+struct DecodeState
+{
+    jpeg_progress_mgr progress;
+    bool headerRead;
+    // The data ran out with the picture's rows in hand, or nearly so; a
+    // missing end marker looks just like this.
+    bool dataEnded;
+    bool tooManyScans;
+    int scan;
+    std::int64_t pictureBlocks;
+    std::int64_t scannedBlocks;
+};
+
+DecodeState &stateOf(j_common_ptr info)
+{
+    return *static_cast<DecodeState *>(info->client_data);
+}
+
 // libjpeg only warns about these and carries on, padding the rest of the
 // picture with grey; a half picture shown as if whole is worse than the
-// error box, so they end the decode like errors.
+// error box, so they end the decode like errors. Stray bytes before a
+// marker are not among them: the decoder skips them and loses nothing.
 bool isDamage(int code)
 {
     switch (code) {
-    case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
-    case JWRN_EXTRANEOUS_DATA:
     case JWRN_MUST_RESYNC:
     case JWRN_NOT_SEQUENTIAL:
     case JWRN_BOGUS_PROGRESSION:
@@ -64,21 +85,123 @@ bool isDamage(int code)
     }
 }
 
+[[noreturn]] void failWith(j_common_ptr info, int code)
+{
+    info->err->msg_code = code;
+    leaveDecoder(info);
+}
+
 void onMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && isDamage(info->err->msg_code))
-        leaveDecoder(info);
-    // Anything else stays quiet: a kiosk has nobody reading its console.
+    if (level >= 0)
+        return; // Anything but a warning stays quiet: nobody reads a kiosk's console.
+    DecodeState &state = stateOf(info);
+    const auto *decompress = reinterpret_cast<const jpeg_decompress_struct *>(info);
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF) {
+        // Huffman decoding reads ahead, and one end-of-band run may carry
+        // it over many rows without another bit, so the end of data alone
+        // says nothing; a decoder that then needs bits it has not got says
+        // so (JWRN_HIT_MARKER, below). Arithmetic decoding goes on with
+        // zeros without a word, so there the row it has reached decides.
+        if (!state.headerRead
+            || (decompress->arith_code && decompress->input_iMCU_row + 1 < decompress->total_iMCU_rows))
+            failWith(info, JWRN_JPEG_EOF);
+        state.dataEnded = true;
+        return;
+    }
+    if (isDamage(code))
+        // Bits short after the end of data is the end of data, not damage.
+        failWith(info, state.dataEnded ? int(JWRN_JPEG_EOF) : code);
 }
 
 void onOutput(j_common_ptr) {}
 
-// Owns the decompressor, so that it is destroyed on every way out of a
-// decode, the jump back from an error included.
+// Called by libjpeg as it goes through the data; each new scan is weighed
+// before any of it is decoded, so a refusal costs no more than the limit.
+void onProgress(j_common_ptr info)
+{
+    DecodeState &state = stateOf(info);
+    const auto *decompress = reinterpret_cast<const jpeg_decompress_struct *>(info);
+    if (decompress->input_scan_number == state.scan)
+        return;
+    state.scan = decompress->input_scan_number;
+    for (int c = 0; c < decompress->comps_in_scan; ++c) {
+        const jpeg_component_info *component = decompress->cur_comp_info[c];
+        state.scannedBlocks += std::int64_t(component->width_in_blocks) * component->height_in_blocks;
+    }
+    if (state.scan > JpegLoader::kMaxScans
+        || state.scannedBlocks > state.pictureBlocks * JpegLoader::kMaxScanPasses) {
+        state.tooManyScans = true;
+        leaveDecoder(info);
+    }
+}
+
+// Reads a file a piece at a time, so that a large file never sits in memory
+// whole. Like libjpeg's own file source, the end of the file gives a fake end
+// marker and the premature-end warning.
+struct FileSource
+{
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    jpeg_source_mgr pub;
+    QFile *file;
+    JOCTET *buffer;
+    bool started;
+    bool readFailed;
+
+    static FileSource &of(j_decompress_ptr info) { return *reinterpret_cast<FileSource *>(info->src); }
+
+    static void init(j_decompress_ptr) {}
+    static void term(j_decompress_ptr) {}
+
+    static boolean fill(j_decompress_ptr info)
+    {
+        static const JOCTET fakeEnd[] = {0xFF, JPEG_EOI};
+        FileSource &source = of(info);
+        const qint64 got = source.file->read(reinterpret_cast<char *>(source.buffer), kChunk);
+        if (got < 0) {
+            source.readFailed = true;
+            ERREXIT(info, JERR_FILE_READ);
+        }
+        if (got == 0) {
+            if (!source.started)
+                ERREXIT(info, JERR_INPUT_EMPTY);
+            WARNMS(info, JWRN_JPEG_EOF);
+            source.pub.next_input_byte = fakeEnd;
+            source.pub.bytes_in_buffer = sizeof fakeEnd;
+        } else {
+            source.pub.next_input_byte = source.buffer;
+            source.pub.bytes_in_buffer = size_t(got);
+        }
+        source.started = true;
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr info, long count)
+    {
+        jpeg_source_mgr &pub = of(info).pub;
+        while (count > long(pub.bytes_in_buffer)) {
+            count -= long(pub.bytes_in_buffer);
+            fill(info);
+        }
+        if (count > 0) {
+            pub.next_input_byte += count;
+            pub.bytes_in_buffer -= size_t(count);
+        }
+    }
+};
+
+// Owns the decompressor and everything its callbacks use, so that it is
+// destroyed on every way out of a decode, the jump back from an error
+// included.
 struct Decompressor
 {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    DecodeState state{};
+    FileSource source{};
+    std::vector<JOCTET> sourceBuffer;
 
     Decompressor()
     {
@@ -86,15 +209,28 @@ struct Decompressor
         errors.pub.error_exit = leaveDecoder;
         errors.pub.emit_message = onMessage;
         errors.pub.output_message = onOutput;
+        state.progress.progress_monitor = onProgress;
     }
     // Safe before jpeg_create_decompress too: the zeroed struct has no
     // memory manager yet, and destroying then does nothing.
     ~Decompressor() { jpeg_destroy_decompress(&info); }
     Decompressor(const Decompressor &) = delete;
     Decompressor &operator=(const Decompressor &) = delete;
+
+    void readFrom(QFile &file)
+    {
+        sourceBuffer.resize(size_t(FileSource::kChunk));
+        source.file = &file;
+        source.buffer = sourceBuffer.data();
+        source.pub.init_source = FileSource::init;
+        source.pub.fill_input_buffer = FileSource::fill;
+        source.pub.skip_input_data = FileSource::skip;
+        source.pub.resync_to_restart = jpeg_resync_to_restart;
+        source.pub.term_source = FileSource::term;
+    }
 };
 
-enum class Outcome { Decoded, TooLarge, NoMemory, Failed };
+enum class Outcome { Decoded, TooLarge, NoMemory, TooManyScans, Failed };
 
 struct Facts
 {
@@ -126,20 +262,43 @@ void cmykToRgb32(const JSAMPLE *cmyk, uchar *line, JDIMENSION width, bool invert
     }
 }
 
+// A progressive picture whose data ended between scans has all its rows,
+// but coarse ones if scans are missing: only a picture whose every
+// coefficient got its last bit is whole.
+bool refinedToTheEnd(const jpeg_decompress_struct &info)
+{
+    for (int c = 0; c < info.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (info.coef_bits[c][k] != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 // The error manager jumps back into this function from deep inside libjpeg,
 // so nothing with a destructor may live in its frame: the image and the
-// decompressor belong to the caller, everything here is plain data.
-Outcome decode(Decompressor &decompressor, const QByteArray &data, QSize box, QImage &image, Facts &facts)
+// decompressor belong to the caller, everything here is plain data. The
+// bytes come from memory, or from the decompressor's file source when
+// there are none.
+Outcome decode(Decompressor &decompressor, const QByteArray *bytes, QSize box, QImage &image, Facts &facts)
 {
     jpeg_decompress_struct &info = decompressor.info;
+    DecodeState &state = decompressor.state;
     if (setjmp(decompressor.errors.jump)) {
         facts.code = decompressor.errors.pub.msg_code;
-        return Outcome::Failed;
+        return state.tooManyScans ? Outcome::TooManyScans : Outcome::Failed;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
+    info.client_data = &state;
+    info.mem->max_memory_to_use = long(JpegLoader::kMaxDecoderBytes);
+    if (bytes)
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes->constData()),
+                     static_cast<unsigned long>(bytes->size()));
+    else
+        info.src = &decompressor.source.pub;
     jpeg_read_header(&info, TRUE);
+    state.headerRead = true;
     if (tooLarge(info.image_width, info.image_height)) {
         facts.width = int(std::min<JDIMENSION>(info.image_width, INT_MAX));
         facts.height = int(std::min<JDIMENSION>(info.image_height, INT_MAX));
@@ -147,12 +306,19 @@ Outcome decode(Decompressor &decompressor, const QByteArray &data, QSize box, QI
     }
     facts.width = int(info.image_width);
     facts.height = int(info.image_height);
+    for (int c = 0; c < info.num_components; ++c)
+        state.pictureBlocks += std::int64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    info.progress = &state.progress;
 
     info.scale_num = unsigned(JpegLoader::scaleEighths(QSize(facts.width, facts.height), box));
     info.scale_denom = 8;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : kRgb32Space;
     jpeg_start_decompress(&info);
+    if (state.dataEnded && info.progressive_mode && !refinedToTheEnd(info)) {
+        facts.code = JWRN_JPEG_EOF;
+        return Outcome::Failed;
+    }
 
     image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     if (image.isNull())
@@ -174,7 +340,9 @@ Outcome decode(Decompressor &decompressor, const QByteArray &data, QSize box, QI
             jpeg_read_scanlines(&info, &line, 1);
         }
     }
-    jpeg_finish_decompress(&info);
+    // Every row is here. Whatever follows them (stray bytes, a missing or
+    // mangled end marker) cannot change the picture, so it is not read:
+    // destroying the decompressor ends the decode just as well.
     return Outcome::Decoded;
 }
 
@@ -191,6 +359,84 @@ Error fileTooLarge(const QString &name, std::int64_t bytes)
 Error outOfMemory(const QString &name)
 {
     return Error(QStringLiteral("Not enough memory to show the picture \"%1\"").arg(name));
+}
+
+// The decode of one picture, from memory or from an open file, turned into
+// the picture at its place or the Error the user sees.
+QImage decodeToBox(const QByteArray *bytes, QFile *file, const QSize &box, const QString &name)
+{
+    ++g_decodes;
+    Decompressor decompressor;
+    if (file)
+        decompressor.readFrom(*file);
+    QImage image;
+    Facts facts;
+    switch (decode(decompressor, bytes, box, image, facts)) {
+    case Outcome::Failed:
+        if (decompressor.source.readFailed)
+            throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(name, file->errorString()));
+        // With no backing store, libjpeg says this when a picture's
+        // coefficients would pass the memory it may use.
+        if (facts.code == JERR_NO_BACKING_STORE)
+            throw Error(QStringLiteral("JPEG error #%1. The picture \"%2\" needs more than %3 MB of memory to be shown.")
+                            .arg(QString::number(facts.code), name,
+                                 number(JpegLoader::kMaxDecoderBytes / (1024 * 1024))));
+        throw Error(QStringLiteral("JPEG error #%1").arg(facts.code));
+    case Outcome::TooManyScans:
+        throw Error(QStringLiteral("The picture \"%1\" is stored in too many scans to be shown without a long wait.")
+                        .arg(name));
+    case Outcome::TooLarge:
+        throw Error(QStringLiteral("Picture \"%1\" is too large (%2 by %3 pixels)")
+                        .arg(name, QString::number(facts.width), QString::number(facts.height)));
+    case Outcome::NoMemory:
+        throw outOfMemory(name);
+    case Outcome::Decoded:
+        break;
+    }
+
+    const QSize fit = JpegLoader::fitSize(QSize(facts.width, facts.height), box);
+    if (image.size() != fit) {
+        image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull())
+            throw outOfMemory(name);
+    }
+    return image;
+}
+
+// One picture of a pair: what it became, or what stopped it.
+struct PairPart
+{
+    QImage image;
+    std::exception_ptr error;
+};
+
+template<typename Load>
+PairPart attempt(Load load)
+{
+    PairPart part;
+    try {
+        part.image = load();
+    } catch (...) {
+        part.error = std::current_exception();
+    }
+    return part;
+}
+
+// Both pictures decoded at once, the second on a thread of its own; each
+// comes back with its own outcome.
+std::array<PairPart, 2> decodePair(const QString &first, const QString &second, const QSize &box)
+{
+    std::future<PairPart> secondDecode;
+    try {
+        secondDecode = std::async(std::launch::async,
+                                  [second, box] { return attempt([&] { return JpegLoader::load(second, box); }); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the pictures are decoded in turn below.
+    }
+    std::array<PairPart, 2> parts;
+    parts[0] = attempt([&] { return JpegLoader::load(first, box); });
+    parts[1] = secondDecode.valid() ? secondDecode.get() : attempt([&] { return JpegLoader::load(second, box); });
+    return parts;
 }
 
 } // namespace
@@ -230,68 +476,26 @@ QImage JpegLoader::load(const QString &path, const QSize &box)
         throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     if (file.size() > kMaxFileBytes)
         throw fileTooLarge(path, file.size());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return loadFromMemory(data, box, path);
+    return decodeToBox(nullptr, &file, box, path);
 }
 
 QImage JpegLoader::loadFromMemory(const QByteArray &data, const QSize &box, const QString &nameForErrors)
 {
-    ++g_decodes;
-    if (data.size() > kMaxFileBytes)
+    if (data.size() > kMaxFileBytes) {
+        ++g_decodes;
         throw fileTooLarge(nameForErrors, data.size());
-
-    Decompressor decompressor;
-    QImage image;
-    Facts facts;
-    switch (decode(decompressor, data, box, image, facts)) {
-    case Outcome::Failed:
-        throw Error(QStringLiteral("JPEG error #%1").arg(facts.code));
-    case Outcome::TooLarge:
-        throw Error(QStringLiteral("Picture \"%1\" is too large (%2 by %3 pixels)")
-                        .arg(nameForErrors, QString::number(facts.width), QString::number(facts.height)));
-    case Outcome::NoMemory:
-        throw outOfMemory(nameForErrors);
-    case Outcome::Decoded:
-        break;
     }
-
-    const QSize fit = fitSize(QSize(facts.width, facts.height), box);
-    if (image.size() != fit) {
-        image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (image.isNull())
-            throw outOfMemory(nameForErrors);
-    }
-    return image;
+    return decodeToBox(&data, nullptr, box, nameForErrors);
 }
 
 std::array<QImage, 2> JpegLoader::loadPair(const QString &first, const QString &second, const QSize &box)
 {
-    std::future<QImage> secondDecode;
-    try {
-        secondDecode = std::async(std::launch::async, [second, box] { return load(second, box); });
-    } catch (const std::system_error &) {
-        // No thread to be had: the pictures are decoded in turn below.
+    const std::array<PairPart, 2> parts = decodePair(first, second, box);
+    for (const PairPart &part : parts) {
+        if (part.error)
+            std::rethrow_exception(part.error);
     }
-
-    std::array<QImage, 2> images;
-    std::exception_ptr errors[2];
-    try {
-        images[0] = load(first, box);
-    } catch (...) {
-        errors[0] = std::current_exception();
-    }
-    try {
-        images[1] = secondDecode.valid() ? secondDecode.get() : load(second, box);
-    } catch (...) {
-        errors[1] = std::current_exception();
-    }
-    for (const std::exception_ptr &error : errors) {
-        if (error)
-            std::rethrow_exception(error);
-    }
-    return images;
+    return {parts[0].image, parts[1].image};
 }
 
 std::uint64_t JpegLoader::decodeCount()
@@ -302,65 +506,121 @@ std::uint64_t JpegLoader::decodeCount()
 PictureCache::PictureCache(std::int64_t budgetBytes)
 {
     m_images.setMaxCost(int(std::clamp<std::int64_t>(budgetBytes / 1024, 0, INT_MAX)));
+    m_failures.setMaxCost(kMaxFailures);
 }
 
-QString PictureCache::keyFor(const QString &path, const QSize &box)
+PictureCache::Keys PictureCache::keysFor(const QString &path, const QSize &box)
 {
     // Qt gives file times to the millisecond; a picture replaced within the
     // same millisecond by one of exactly the same size would go unnoticed.
     const QFileInfo info(path);
     const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    return QStringLiteral("%1\n%2x%3\n%4\n%5")
-        .arg(info.absoluteFilePath(), QString::number(box.width()), QString::number(box.height()),
-             QString::number(info.size()), QString::number(modified));
+    const QString file = QStringLiteral("%1\n%2\n%3")
+                             .arg(info.absoluteFilePath(), QString::number(info.size()), QString::number(modified));
+    // A file that is missing or unreadable may be mended without its size or
+    // time changing (a mount, a permission): only its decode is remembered.
+    return {QStringLiteral("%1\n%2x%3").arg(file, QString::number(box.width()), QString::number(box.height())), file,
+            info.isFile() && info.isReadable()};
 }
 
-QImage PictureCache::find(const QString &key)
+QImage PictureCache::find(const Keys &keys)
 {
-    if (const QImage *image = m_images.object(key))
+    const QMutexLocker lock(&m_mutex);
+    if (const Error *failure = m_failures.object(keys.file))
+        throw *failure;
+    if (const QImage *image = m_images.object(keys.picture))
         return *image;
     return QImage();
 }
 
-void PictureCache::keep(const QString &key, const QImage &image)
+void PictureCache::keep(const Keys &keys, const QImage &image)
 {
     const std::int64_t kib = (std::int64_t(image.sizeInBytes()) + 1023) / 1024;
+    const QMutexLocker lock(&m_mutex);
     // QCache drops at once a picture that is larger than the whole budget.
-    m_images.insert(key, new QImage(image), int(std::min<std::int64_t>(kib, INT_MAX)));
+    m_images.insert(keys.picture, new QImage(image), int(std::min<std::int64_t>(kib, INT_MAX)));
+}
+
+void PictureCache::keepFailure(const Keys &keys, const std::exception_ptr &error)
+{
+    if (!keys.remember)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error &failure) {
+        const QMutexLocker lock(&m_mutex);
+        m_failures.insert(keys.file, new Error(failure), 1);
+    } catch (...) {
+        // Anything but a refusal of the picture (memory running short for
+        // a moment) may pass, so it is not held against the file.
+    }
 }
 
 QImage PictureCache::load(const QString &path, const QSize &box)
 {
-    const QString key = keyFor(path, box);
-    QImage image = find(key);
+    const Keys keys = keysFor(path, box);
+    QImage image = find(keys);
     if (image.isNull()) {
-        image = JpegLoader::load(path, box);
-        keep(key, image);
+        try {
+            image = JpegLoader::load(path, box);
+        } catch (...) {
+            keepFailure(keys, std::current_exception());
+            throw;
+        }
+        keep(keys, image);
     }
     return image;
 }
 
 std::array<QImage, 2> PictureCache::loadPair(const QString &first, const QString &second, const QSize &box)
 {
-    const QString keys[2] = {keyFor(first, box), keyFor(second, box)};
-    std::array<QImage, 2> images = {find(keys[0]), find(keys[1])};
-    if (images[0].isNull() && images[1].isNull()) {
-        images = JpegLoader::loadPair(first, second, box);
-        keep(keys[0], images[0]);
-        keep(keys[1], images[1]);
-    } else if (images[0].isNull()) {
-        images[0] = JpegLoader::load(first, box);
-        keep(keys[0], images[0]);
-    } else if (images[1].isNull()) {
-        images[1] = JpegLoader::load(second, box);
-        keep(keys[1], images[1]);
+    const Keys keys[2] = {keysFor(first, box), keysFor(second, box)};
+    std::array<PairPart, 2> parts;
+    for (size_t i = 0; i < 2; ++i)
+        parts[i] = attempt([&] { return find(keys[i]); });
+    const auto missing = [&](size_t i) { return parts[i].image.isNull() && !parts[i].error; };
+    const QString paths[2] = {first, second};
+    if (missing(0) && missing(1)) {
+        parts = decodePair(first, second, box);
+        for (size_t i = 0; i < 2; ++i) {
+            if (parts[i].error)
+                keepFailure(keys[i], parts[i].error);
+            else
+                keep(keys[i], parts[i].image);
+        }
+    } else {
+        // In turn, as the page would meet them: nothing after a failure.
+        for (size_t i = 0; i < 2; ++i) {
+            if (missing(i))
+                parts[i] = attempt([&] { return load(paths[i], box); });
+            if (parts[i].error)
+                break;
+        }
     }
-    return images;
+    for (const PairPart &part : parts) {
+        if (part.error)
+            std::rethrow_exception(part.error);
+    }
+    return {parts[0].image, parts[1].image};
 }
 
 void PictureCache::clear()
 {
+    const QMutexLocker lock(&m_mutex);
     m_images.clear();
+    m_failures.clear();
+}
+
+int PictureCache::count() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_images.count();
+}
+
+int PictureCache::failureCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_failures.count();
 }
 
 } // namespace vitrana

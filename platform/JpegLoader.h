@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
+#include <QMutex>
 #include <QSize>
 #include <QString>
+
+#include "platform/Error.h"
 
 namespace vitrana {
 
@@ -16,6 +20,9 @@ namespace vitrana {
 // covers the place, so a 300 dpi scan shown in a small frame costs a
 // fraction of a full decode; a smooth scale then gives the exact size.
 // Every failure is raised as an Error carrying the text the user sees.
+// Warnings about a picture whose rows all arrived are not failures: a stray
+// byte before a marker or a missing end marker still shows the picture.
+// Safe to call from several threads at once.
 class JpegLoader
 {
 public:
@@ -24,6 +31,22 @@ public:
     static constexpr int kMaxSide = 30000;
     static constexpr std::int64_t kMaxPixels = 100'000'000;
     static constexpr std::int64_t kMaxFileBytes = std::int64_t(256) * 1024 * 1024;
+    // What libjpeg may hold for one picture. Only progressive and
+    // multi-scan files keep the whole picture's coefficients, 2 bytes each:
+    // 6 bytes a pixel at full colour resolution, 3 at the usual half, 2 in
+    // grey. A 300 dpi A4 page needs 52 MB at most. The product page decodes
+    // its two pictures at once, so twice this and the program itself stay
+    // within 256 MB.
+    static constexpr std::int64_t kMaxDecoderBytes = std::int64_t(96) * 1024 * 1024;
+    // Every scan is a pass over all the blocks of its components, and costs
+    // the same whatever it adds to the picture. libjpeg's own progressive
+    // scripts pass over the whole picture 6 times at most (grey; 4.7 to 5.3
+    // in colour), as do the other encoders in use; a file that needs more
+    // than this many passes is refused before it freezes the screen.
+    static constexpr int kMaxScanPasses = 10;
+    // However small the scans, no more than this many: libjpeg's script
+    // for its largest colour space (10 components) has 60.
+    static constexpr int kMaxScans = 100;
 
     // The picture shrunk to fit the box keeping its proportions; a picture
     // that already fits, or an empty or invalid box, leaves it as it is.
@@ -51,29 +74,52 @@ public:
 // switching the language back and forth shows them without decoding again.
 // A picture is found again only while its file has the same size and time,
 // so a replaced picture is never shown stale. Least recently used pictures
-// leave once the decoded bytes pass the budget; errors are never kept.
+// leave once the decoded bytes pass the budget. A file that could not be
+// decoded is remembered too, so that a damaged or hostile picture costs its
+// decode once and not on every visit: the same Error is raised again at
+// once until the file changes.
+//
+// One cache may be used from several threads at once (the screen's thread
+// and a decoding worker): a lock guards its contents, never a decode, so a
+// long decode on one thread does not hold up a hit on another. Two threads
+// asking for the same missing picture at the same moment both decode it.
 class PictureCache
 {
 public:
     static constexpr std::int64_t kDefaultBudgetBytes = std::int64_t(64) * 1024 * 1024;
+    // Failures are small; this only bounds a folder full of bad files.
+    static constexpr int kMaxFailures = 256;
 
     explicit PictureCache(std::int64_t budgetBytes = kDefaultBudgetBytes);
 
     QImage load(const QString &path, const QSize &box);
     // Pictures in the cache are taken from it; the others are decoded
     // together, and errors come out in the same order as JpegLoader::loadPair.
+    // A picture decoded beside one that failed is kept all the same.
     std::array<QImage, 2> loadPair(const QString &first, const QString &second, const QSize &box);
 
     void clear();
-    int count() const { return m_images.count(); }
+    // Pictures kept; remembered failures are not counted.
+    int count() const;
+    int failureCount() const;
 
 private:
-    static QString keyFor(const QString &path, const QSize &box);
-    QImage find(const QString &key);
-    void keep(const QString &key, const QImage &image);
+    struct Keys
+    {
+        QString picture; // the file and the place it is shown in
+        QString file;    // the file alone, for its failure
+        bool remember;   // a failure worth remembering: an existing, readable file's
+    };
+    static Keys keysFor(const QString &path, const QSize &box);
+    // The kept picture, or null; raises the remembered failure.
+    QImage find(const Keys &keys);
+    void keep(const Keys &keys, const QImage &image);
+    void keepFailure(const Keys &keys, const std::exception_ptr &error);
 
+    mutable QMutex m_mutex;
     // Costs are in KiB so that a large budget stays within QCache's int.
     QCache<QString, QImage> m_images;
+    QCache<QString, Error> m_failures;
 };
 
 } // namespace vitrana

@@ -1,31 +1,33 @@
 #!/usr/bin/env bash
-# Builds the JPEG decoder's fuzz target with libFuzzer under the address and
-# undefined-behaviour sanitizers, and runs it for a bounded time on the seed
-# pictures in tests/fuzz/seeds. Exits non-zero on a crash, a leak or any
+# Builds the JPEG decoder's fuzz target (CMake option VITRANA_FUZZ, clang
+# with libFuzzer and the address and undefined-behaviour sanitizers) in a
+# build folder of its own, and runs it for a bounded time on the seed
+# pictures in tests/fuzz/seeds and on bomb pictures made afresh for the run.
+# Exits non-zero on a crash, a leak, a timeout, running out of memory or any
 # sanitizer report; the input that caused it is left in the work folder.
 #
 # Usage: scripts/fuzz-jpeg.sh [seconds]        (60 by default)
 # Work folder: $FUZZ_WORK, or build-fuzz-jpeg in the source tree.
 # Debian packages: clang, libclang-rt-14-dev (libFuzzer), qt6-base-dev,
-# libjpeg62-turbo-dev, pkg-config.
+# libjpeg62-turbo-dev, cmake.
 set -euo pipefail
 
 seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="${FUZZ_WORK:-$root/build-fuzz-jpeg}"
+build="$work/build"
 mkdir -p "$work/corpus"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVITRANA_FUZZ=ON -DVITRANA_SANITIZE= -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j2 --target jpeg_fuzz make-jpeg-bombs
+
 cp "$root"/tests/fuzz/seeds/*.jpg "$work/corpus/"
+rm -rf "$work/bombs"
+"$build/tests/fuzz/make-jpeg-bombs" "$work/bombs"
+cp "$work"/bombs/*.jpg "$work/corpus/"
 
-# Qt is built with reduced relocations, so everything using it needs -fPIC.
-# shellcheck disable=SC2046
-clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -DQT_NO_KEYWORDS -I"$root" $(pkg-config --cflags Qt6Gui) \
-    "$root/tests/fuzz/jpeg_fuzz.cpp" "$root/platform/JpegLoader.cpp" \
-    $(pkg-config --libs Qt6Gui) -ljpeg -pthread \
-    -o "$work/jpeg_fuzz"
-
-# The pictures a fuzz input can declare are bounded by the decoder's own
-# limits, well inside this memory limit.
-"$work/jpeg_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+# Every input is bounded by the decoder's own limits (scans, memory, size),
+# so a slow or greedy input is a finding, not a long wait.
+"$build/tests/fuzz/jpeg_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
     -artifact_prefix="$work/" "$work/corpus"

@@ -1,7 +1,10 @@
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include <QColor>
 #include <QDateTime>
@@ -18,21 +21,25 @@
 
 #include "platform/Error.h"
 #include "platform/JpegLoader.h"
+#include "tests/fuzz/JpegBombs.h"
 
 using vitrana::JpegLoader;
 using vitrana::PictureCache;
 
 namespace {
 enum class Kind { Rgb, Progressive, Gray, Cmyk };
+// Encoder settings beyond the kind: sampling, coding, restart markers.
+using Tuning = std::function<void(jpeg_compress_struct &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Tuning)
 
 namespace {
 
 // Encodes with libjpeg itself, so the pictures under test can be grey,
 // CMYK or progressive, which QImage's writer does not all offer.
-QByteArray encode(const QImage &picture, Kind kind, int quality = 90)
+QByteArray encode(const QImage &picture, Kind kind, int quality = 90, const Tuning &tune = {})
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -63,6 +70,8 @@ QByteArray encode(const QImage &picture, Kind kind, int quality = 90)
     jpeg_set_quality(&info, quality, TRUE);
     if (kind == Kind::Progressive)
         jpeg_simple_progression(&info);
+    if (tune)
+        tune(info);
     jpeg_start_compress(&info, TRUE);
 
     QByteArray cmykRow(picture.width() * 4, '\0');
@@ -119,9 +128,37 @@ QImage halves(QSize size, QColor left, QColor right)
     return image;
 }
 
+// Luma sampled h by v against chroma: 4:4:4 is 1x1, 4:2:0 is 2x2.
+Tuning sampling(int h, int v)
+{
+    return [h, v](jpeg_compress_struct &info) {
+        info.comp_info[0].h_samp_factor = h;
+        info.comp_info[0].v_samp_factor = v;
+    };
+}
+
+// Where a marker first occurs, failing the test when it does not.
+qsizetype markerAt(const QByteArray &bytes, uchar marker)
+{
+    const qsizetype at = bytes.indexOf(QByteArray("\xFF", 1) + char(marker));
+    if (at < 0)
+        qFatal("no marker %02x in the fixture", marker);
+    return at;
+}
+
+QByteArray inserted(QByteArray bytes, qsizetype at, const QByteArray &extra)
+{
+    return bytes.insert(at, extra);
+}
+
 QString jpegError(int code)
 {
     return QStringLiteral("JPEG error #%1").arg(code);
+}
+
+QString tooManyScans(const QString &path)
+{
+    return QStringLiteral("The picture \"%1\" is stored in too many scans to be shown without a long wait.").arg(path);
 }
 
 QString systemReason(int error)
@@ -281,12 +318,92 @@ private Q_SLOTS:
         QVERIFY2(near(rightPixel, right), qPrintable(QColor(rightPixel).name()));
     }
 
+    // Complete pictures, however they were coded, and complete pictures
+    // with something harmless around their data: all of them are shown.
+    void wholePicture_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("intact"); // the same picture unharmed, when spliced
+        QTest::addColumn<QColor>("left");
+        QTest::addColumn<QColor>("right");
+        // Sides that are no multiple of a block, so the edges are decoded too.
+        const QImage picture = halves(QSize(203, 117), Qt::red, Qt::blue);
+        const auto coded = [&](Kind kind, const Tuning &tune = {}) { return encode(picture, kind, 90, tune); };
+        const Tuning arithmetic = [](jpeg_compress_struct &info) { info.arith_code = TRUE; };
+        const Tuning restarts = [](jpeg_compress_struct &info) { info.restart_in_rows = 1; };
+        const QByteArray baseline = coded(Kind::Rgb);
+        const QByteArray progressive = coded(Kind::Progressive);
+        const QByteArray arithmeticCoded = coded(Kind::Rgb, arithmetic);
+        const QByteArray restartCoded = coded(Kind::Rgb, restarts);
+        const QByteArray stray("\x01\x02\x03", 3);
+        const QColor red(Qt::red), blue(Qt::blue);
+        const auto row = [&](const char *name, const QByteArray &bytes, const QByteArray &intact = QByteArray()) {
+            QTest::newRow(name) << bytes << intact << red << blue;
+        };
+
+        row("4:2:0", coded(Kind::Rgb, sampling(2, 2)));
+        row("4:2:2", coded(Kind::Rgb, sampling(2, 1)));
+        row("4:4:0", coded(Kind::Rgb, sampling(1, 2)));
+        row("4:4:4", coded(Kind::Rgb, sampling(1, 1)));
+        row("progressive", progressive);
+        row("progressive 4:4:4", coded(Kind::Progressive, sampling(1, 1)));
+        // libjpeg's script for four components: 18 scans.
+        row("cmyk progressive", coded(Kind::Cmyk, [](jpeg_compress_struct &info) { jpeg_simple_progression(&info); }));
+        row("arithmetic", arithmeticCoded);
+        row("arithmetic progressive", coded(Kind::Progressive, arithmetic));
+        row("restart markers", restartCoded);
+        row("restart markers, progressive", coded(Kind::Progressive, restarts));
+        QTest::newRow("grey") << coded(Kind::Gray) << QByteArray() << QColor(Qt::black) << QColor(Qt::black);
+        QTest::newRow("one pixel") << encode(halves(QSize(1, 1), Qt::green, Qt::green), Kind::Rgb) << QByteArray()
+                                   << QColor(Qt::green) << QColor(Qt::green);
+        row("stray bytes before a header marker", inserted(baseline, markerAt(baseline, 0xDA), stray), baseline);
+        row("stray bytes before a restart marker", inserted(restartCoded, markerAt(restartCoded, 0xD0), stray),
+            restartCoded);
+        row("stray bytes before the end marker", inserted(baseline, baseline.size() - 2, stray), baseline);
+        row("stray bytes between scans", inserted(progressive, progressive.lastIndexOf("\xFF\xDA"), stray), progressive);
+        row("no end marker", baseline.left(baseline.size() - 2), baseline);
+        row("no end marker, progressive", progressive.left(progressive.size() - 2), progressive);
+        row("no end marker, arithmetic", arithmeticCoded.left(arithmeticCoded.size() - 2), arithmeticCoded);
+        row("no end marker, restart markers", restartCoded.left(restartCoded.size() - 2), restartCoded);
+        row("bytes after the end marker", baseline + QByteArray(300, '\x5A') + baseline.left(100), baseline);
+    }
+
+    void wholePicture()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, intact);
+        QFETCH(QColor, left);
+        QFETCH(QColor, right);
+        const QString path = write(QStringLiteral("whole.jpg"), bytes);
+        const QString intactPath = write(QStringLiteral("intact.jpg"), intact.isEmpty() ? bytes : intact);
+        for (const QSize &box : {QSize(), QSize(100, 100)}) {
+            QImage image;
+            QCOMPARE(errorOf([&] { image = JpegLoader::load(path, box); }), QString());
+            // Spliced, the picture is the very same as unharmed.
+            QCOMPARE(image, JpegLoader::load(intactPath, box));
+            const int y = image.height() / 2;
+            const QRgb leftPixel = image.pixel(image.width() / 8, y);
+            const QRgb rightPixel = image.pixel(image.width() * 7 / 8, y);
+            if (left == Qt::black && right == Qt::black) {
+                // Grey: red and blue turn into two greys, the red side lighter.
+                QVERIFY2(qGray(leftPixel) > qGray(rightPixel) + 20, qPrintable(QColor(leftPixel).name()));
+                continue;
+            }
+            QVERIFY2(near(leftPixel, left), qPrintable(QColor(leftPixel).name()));
+            QVERIFY2(near(rightPixel, right), qPrintable(QColor(rightPixel).name()));
+        }
+    }
+
     void damagedFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("code"); // -1: any of libjpeg's
         const QByteArray whole = encode(scene(QSize(640, 480)), Kind::Rgb);
         const QByteArray progressive = encode(scene(QSize(640, 480)), Kind::Progressive);
+        const QByteArray arithmetic =
+            encode(scene(QSize(640, 480)), Kind::Rgb, 90, [](jpeg_compress_struct &info) { info.arith_code = TRUE; });
+        const QByteArray restarts =
+            encode(scene(QSize(640, 480)), Kind::Rgb, 90, [](jpeg_compress_struct &info) { info.restart_in_rows = 1; });
         QByteArray noise("\xFF\xD8", 2);
         QRandomGenerator random(42);
         for (int i = 0; i < 2000; ++i)
@@ -298,7 +415,13 @@ private Q_SLOTS:
         QTest::newRow("header cut") << whole.left(120) << int(JWRN_JPEG_EOF);
         QTest::newRow("first half") << whole.left(whole.size() / 2) << int(JWRN_JPEG_EOF);
         QTest::newRow("progressive first half") << progressive.left(progressive.size() / 2) << int(JWRN_JPEG_EOF);
-        QTest::newRow("no end marker") << whole.left(whole.size() - 2) << int(JWRN_JPEG_EOF);
+        // Cut between scans: every row there, but coarse.
+        QTest::newRow("progressive without its last scan")
+            << progressive.left(progressive.lastIndexOf(QByteArray("\xFF\xDA", 2))) << int(JWRN_JPEG_EOF);
+        QTest::newRow("progressive last scan cut")
+            << progressive.left(progressive.size() - 200) << int(JWRN_JPEG_EOF);
+        QTest::newRow("arithmetic first half") << arithmetic.left(arithmetic.size() / 2) << int(JWRN_JPEG_EOF);
+        QTest::newRow("restarts first half") << restarts.left(restarts.size() / 2) << int(JWRN_JPEG_EOF);
     }
 
     void damagedFile()
@@ -505,18 +628,162 @@ private Q_SLOTS:
         QCOMPARE(JpegLoader::decodeCount() - before, std::uint64_t(decodes));
     }
 
-    void cacheKeepsNoErrors()
+    // Pictures that would cost far more to decode than they are worth.
+    void manyScans_data()
     {
-        const QString path = garbagePath();
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("components");
+        QTest::addColumn<int>("firstBit");
+        QTest::newRow("grey, every bit of every coefficient alone") << QSize(128, 96) << 1 << 10;
+        QTest::newRow("colour, every bit of every coefficient alone") << QSize(64, 64) << 3 << 10;
+        // Fewer scans than the count allows, but each over the whole picture.
+        QTest::newRow("grey, every coefficient alone") << QSize(64, 64) << 1 << 0;
+    }
+
+    void manyScans()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, components);
+        QFETCH(int, firstBit);
+        const QString path = write(QStringLiteral("scans.jpg"), vitrana::bombs::manyScans(size, components, firstBit));
+        for (const QSize &box : {QSize(), QSize(100, 100)})
+            QCOMPARE(errorOf([&] { JpegLoader::load(path, box); }), tooManyScans(path));
+    }
+
+    void hugeProgressive_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("declared"); // written into the frame header; empty: as encoded
+        QTest::addColumn<bool>("refused");
+        const QByteArray colour = vitrana::bombs::progressive(QSize(64, 64), 3);
+        QTest::newRow("10000 square, colour") << colour << QSize(10000, 10000) << true;
+        QTest::newRow("largest side, colour") << colour << QSize(30000, 3000) << true;
+        QTest::newRow("10000 square, grey") << vitrana::bombs::progressive(QSize(64, 64), 1) << QSize(10000, 10000)
+                                           << true;
+        // Just within the limit: 2 bytes a pixel.
+        QTest::newRow("6000 by 8000, grey") << vitrana::bombs::progressive(QSize(64, 64), 1) << QSize(6000, 8000)
+                                           << false;
+        QTest::newRow("3000 square, grey, whole")
+            << vitrana::bombs::progressive(QSize(3000, 3000), 1) << QSize() << false;
+    }
+
+    void hugeProgressive()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, declared);
+        QFETCH(bool, refused);
+        if (!declared.isEmpty()) {
+            // Progressive frame header: FF C2, length, precision, height, width.
+            const qsizetype frame = markerAt(bytes, 0xC2);
+            bytes[frame + 5] = char(declared.height() >> 8);
+            bytes[frame + 6] = char(declared.height() & 0xFF);
+            bytes[frame + 7] = char(declared.width() >> 8);
+            bytes[frame + 8] = char(declared.width() & 0xFF);
+        }
+        const QString path = write(QStringLiteral("huge.jpg"), bytes);
+        const QString message = errorOf([&] { JpegLoader::load(path, QSize(270, 350)); });
+        if (refused)
+            QCOMPARE(message, QStringLiteral("JPEG error #%1. The picture \"%2\" needs more than %3 MB of memory to "
+                                             "be shown.")
+                                  .arg(JERR_NO_BACKING_STORE)
+                                  .arg(path)
+                                  .arg(JpegLoader::kMaxDecoderBytes / (1024 * 1024)));
+        else if (declared.isEmpty())
+            QCOMPARE(message, QString());
+        else // Allowed through, then found short of data at the next scan's marker.
+            QCOMPARE(message, jpegError(JWRN_HIT_MARKER));
+    }
+
+    // A file that failed costs its decode once; the same error comes back
+    // at once until the file changes.
+    void cacheRemembersFailures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // %1: the path
+        const QByteArray scans = vitrana::bombs::manyScans(QSize(64, 64), 1, 10);
+        const QByteArray whole = encode(scene(QSize(640, 480)), Kind::Rgb);
+        QTest::newRow("many scans, cut short") << scans.left(scans.size() - 100)
+                                               << QStringLiteral("The picture \"%1\" is stored in too many scans to "
+                                                                 "be shown without a long wait.");
+        QTest::newRow("first half") << whole.left(whole.size() / 2) << jpegError(JWRN_JPEG_EOF);
+        QTest::newRow("not a JPEG") << QByteArray("GIF89a not a JPEG at all") << jpegError(JERR_NO_SOI);
+    }
+
+    void cacheRemembersFailures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QSize box(270, 350);
+        const QString bad = write(QStringLiteral("bad.jpg"), bytes);
+        const QString good = write(QStringLiteral("good.jpg"), encode(scene(QSize(800, 600)), Kind::Rgb));
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(bad);
         PictureCache cache;
-        const std::uint64_t before = JpegLoader::decodeCount();
-        for (int i = 0; i < 2; ++i)
-            QCOMPARE(errorOf([&] { cache.load(path, QSize(100, 100)); }), jpegError(JERR_NO_SOI));
-        QCOMPARE(JpegLoader::decodeCount() - before, 2u);
+        std::uint64_t before = JpegLoader::decodeCount();
+        QCOMPARE(errorOf([&] { cache.load(bad, box); }), message);
+        QCOMPARE(errorOf([&] { cache.load(bad, box); }), message);
+        // Another place of the same file fails alike.
+        QCOMPARE(errorOf([&] { cache.load(bad, QSize(64, 64)); }), message);
+        QCOMPARE(JpegLoader::decodeCount() - before, 1u);
         QCOMPARE(cache.count(), 0);
+
+        // The product page's way: the pair, then each in turn after a failure.
+        cache.clear();
+        before = JpegLoader::decodeCount();
+        QCOMPARE(errorOf([&] { cache.loadPair(good, bad, box); }), message);
+        QCOMPARE(cache.load(good, box).size(), QSize(270, 203));
+        QCOMPARE(errorOf([&] { cache.load(bad, box); }), message);
+        QCOMPARE(errorOf([&] { cache.loadPair(bad, good, box); }), message);
+        QCOMPARE(JpegLoader::decodeCount() - before, 2u);
+
         // Mended in place, the picture is shown at once.
-        write(QStringLiteral("garbage.jpg"), encode(scene(QSize(800, 600)), Kind::Rgb));
+        write(QStringLiteral("bad.jpg"), encode(scene(QSize(800, 600)), Kind::Rgb));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(cache.load(bad, QSize(100, 100)).size(), QSize(100, 75));
+    }
+
+    // A file that could not be opened may be mended without changing: it is
+    // tried again each time.
+    void cacheRetriesUnopenedFiles()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("late.jpg"));
+        QFile::remove(path);
+        PictureCache cache;
+        QVERIFY(errorOf([&] { cache.load(path, QSize(100, 100)); }).startsWith(QLatin1String("Cannot open file")));
+        QCOMPARE(cache.failureCount(), 0);
+        write(QStringLiteral("late.jpg"), encode(scene(QSize(800, 600)), Kind::Rgb));
         QCOMPARE(cache.load(path, QSize(100, 100)).size(), QSize(100, 75));
+    }
+
+    // The screen's thread and a worker use one cache at once.
+    void cacheSharedByThreads()
+    {
+        QStringList paths;
+        for (int i = 0; i < 4; ++i)
+            paths << write(QStringLiteral("shared%1.jpg").arg(i), encode(scene(QSize(400 + 40 * i, 300)), Kind::Rgb));
+        paths << garbagePath();
+        PictureCache cache(1000 * 1024);
+        std::atomic<int> wrong{0};
+        const auto browse = [&](int offset) {
+            for (int round = 0; round < 40; ++round) {
+                const QString &path = paths[(round + offset) % paths.size()];
+                const QString message = errorOf([&] {
+                    if (cache.load(path, QSize(200, 200)).isNull())
+                        ++wrong;
+                });
+                if (message.isEmpty() != (path != paths.last()))
+                    ++wrong;
+                if (round % 10 == 9)
+                    cache.clear();
+            }
+        };
+        std::thread worker(browse, 1);
+        browse(0);
+        worker.join();
+        QCOMPARE(wrong.load(), 0);
     }
 
     void cachePair_data()
