@@ -556,6 +556,11 @@ void PictureCache::keepFailure(const Keys &keys, const std::exception_ptr &error
     }
 }
 
+QImage PictureCache::cached(const QString &path, const QSize &box)
+{
+    return find(keysFor(path, box));
+}
+
 QImage PictureCache::load(const QString &path, const QSize &box)
 {
     const Keys keys = keysFor(path, box);

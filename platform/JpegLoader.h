@@ -93,6 +93,9 @@ public:
     explicit PictureCache(std::int64_t budgetBytes = kDefaultBudgetBytes);
 
     QImage load(const QString &path, const QSize &box);
+    // The picture kept for this file and box, or a null image when it would
+    // have to be decoded; raises the failure remembered for the file.
+    QImage cached(const QString &path, const QSize &box);
     // Pictures in the cache are taken from it; the others are decoded
     // together, and errors come out in the same order as JpegLoader::loadPair.
     // A picture decoded beside one that failed is kept all the same.
