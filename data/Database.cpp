@@ -39,6 +39,7 @@ void Database::open(bool create)
     if (std::shared_ptr<EarlyAttachment> early = std::exchange(m_earlyAttachment, {}); early && !create) {
         if (IAttachment *attachment = early->take(m_databaseName, m_params)) {
             m_attachment = attachment;
+            FbClient::pinEngineModules();
             return;
         }
     }
@@ -56,6 +57,7 @@ void Database::open(bool create)
         }
         provider->release();
     });
+    FbClient::pinEngineModules();
 }
 
 void Database::disconnect()
