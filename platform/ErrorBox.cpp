@@ -46,6 +46,16 @@ void ErrorBox::showError(const QString &message, QWidget *parent)
     box.exec();
 }
 
+void ErrorBox::showErrorLater(const QString &message)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        showError(message);
+        return;
+    }
+    QMetaObject::invokeMethod(application, [message] { showError(message); }, Qt::QueuedConnection);
+}
+
 void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget *parent)
 {
     if (presenter()) {
