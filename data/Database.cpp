@@ -39,6 +39,7 @@ void Database::open(bool create)
     if (std::shared_ptr<EarlyAttachment> early = std::exchange(m_earlyAttachment, {}); early && !create) {
         if (IAttachment *attachment = early->take(m_databaseName, m_params)) {
             m_attachment = attachment;
+            FbClient::pinEngineModules();
             return;
         }
     }
@@ -56,6 +57,7 @@ void Database::open(bool create)
         }
         provider->release();
     });
+    FbClient::pinEngineModules();
 }
 
 void Database::disconnect()
@@ -63,19 +65,35 @@ void Database::disconnect()
     if (!m_attachment)
         return;
     Q_EMIT aboutToDisconnect();
-    if (m_defaultTransaction && m_defaultTransaction->active())
-        m_defaultTransaction->commit();
-    IAttachment *attachment = std::exchange(m_attachment, nullptr);
-    fbErrors([&] {
-        FbStatus status;
+    // A lost attachment fails every call: its transaction and the
+    // attachment itself are still released, so the next connect() starts
+    // afresh, and the first failure is raised afterwards.
+    QString failure;
+    if (m_defaultTransaction && m_defaultTransaction->active()) {
         try {
-            attachment->detach(&status);
-        } catch (...) {
-            // A failed detach still leaves us without a usable attachment.
-            attachment->release();
-            throw;
+            m_defaultTransaction->commit();
+        } catch (const Error &error) {
+            failure = error.message();
+            m_defaultTransaction->abandon();
         }
-    });
+    }
+    IAttachment *attachment = std::exchange(m_attachment, nullptr);
+    try {
+        fbErrors([&] {
+            FbStatus status;
+            try {
+                attachment->detach(&status);
+            } catch (...) {
+                attachment->release();
+                throw;
+            }
+        });
+    } catch (const Error &error) {
+        if (failure.isNull())
+            failure = error.message();
+    }
+    if (!failure.isNull())
+        throw Error(failure);
 }
 
 IAttachment *Database::attachment() const

@@ -6,43 +6,11 @@
 #include "data/FbClient.h"
 #include "data/Transaction.h"
 #include "platform/Error.h"
+#include "platform/ErrorBox.h"
 
 namespace vitrana {
 
 using namespace Firebird;
-
-namespace {
-// A fetched row is kept packed: a table of field offsets (the top bit marks
-// a null) followed by the fields' bytes. Decoding happens only for the rows
-// and fields somebody reads, which keeps a fetch close to the client's own
-// speed and a hundred thousand rows in a few tens of megabytes.
-constexpr quint32 kNullBit = 0x80000000u;
-constexpr quint32 kOffsetMask = 0x7FFFFFFFu;
-
-template<typename T>
-T load(const unsigned char *at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-quint32 offsetAt(const QByteArray &row, int index)
-{
-    return load<quint32>(reinterpret_cast<const unsigned char *>(row.constData()) + index * sizeof(quint32));
-}
-
-QString padded(QString text, int characters)
-{
-    // The engine pads CHAR to bytes (four per character under UTF8); the
-    // column's value is its declared number of characters.
-    while (text.endsWith(QLatin1Char(' ')) && text.size() > characters)
-        text.chop(1);
-    if (text.size() < characters)
-        text += QString(characters - text.size(), QLatin1Char(' '));
-    return text;
-}
-} // namespace
 
 Dataset::Dataset(const QString &name, Database *database, Transaction *transaction, const QString &selectSql,
                  QObject *parent)
@@ -66,10 +34,8 @@ Dataset::~Dataset()
 void Dataset::releaseStatements()
 {
     m_select->release();
-    m_insert.reset();
-    m_modify.reset();
-    m_delete.reset();
-    m_nextKey.reset();
+    if (m_writer)
+        m_writer->release();
 }
 
 void Dataset::prepare()
@@ -77,14 +43,14 @@ void Dataset::prepare()
     if (m_select->prepared())
         return;
     m_select->prepare();
-    const bool shapeChanged = m_fields.size() != m_select->outputs().size();
+    const bool shapeChanged = m_codec.fields().size() != m_select->outputs().size();
     if (shapeChanged)
         beginResetModel();
-    m_fields = m_select->outputs();
+    m_codec = RowCodec(m_select->outputs());
     m_fieldNames.clear();
     m_fieldIndex.clear();
-    for (int i = 0; i < int(m_fields.size()); ++i) {
-        const QString base = m_fields[size_t(i)].name;
+    for (int i = 0; i < m_codec.columnCount(); ++i) {
+        const QString base = m_codec.fields()[size_t(i)].name;
         QString name = base;
         for (int n = 1; m_fieldIndex.contains(name.toUpper()); ++n)
             name = base + QString::number(n);
@@ -135,6 +101,7 @@ void Dataset::open()
             throw Error(QStringLiteral("%1: parameter %2 has no value").arg(objectName(), name));
     }
     beginResetModel();
+    m_failed = false;
     try {
         m_cursor = m_select->openCursor();
         m_open = true;
@@ -177,6 +144,7 @@ void Dataset::close()
     m_rows.shrink_to_fit();
     m_open = false;
     m_eof = true;
+    m_failed = false;
     m_current = -1;
     endResetModel();
     Q_EMIT closed();
@@ -195,149 +163,63 @@ int Dataset::fetchRows(int count)
         return 0;
     std::vector<QByteArray> batch;
     batch.reserve(size_t(count));
-    fbErrors([&] {
-        FbStatus status;
-        unsigned char *buffer = m_select->outputBuffer();
-        while (int(batch.size()) < count) {
-            if (m_cursor->fetchNext(&status, buffer) != IStatus::RESULT_OK) {
-                closeCursor();
-                break;
+    QString failure;
+    try {
+        fbErrors([&] {
+            FbStatus status;
+            unsigned char *buffer = m_select->outputBuffer();
+            while (int(batch.size()) < count) {
+                if (m_cursor->fetchNext(&status, buffer) != IStatus::RESULT_OK) {
+                    closeCursor();
+                    break;
+                }
+                batch.push_back(m_codec.pack(buffer));
             }
-            batch.push_back(packRow(buffer));
-        }
-    });
-    if (batch.empty())
-        return 0;
+        });
+    } catch (const Error &error) {
+        // The cursor cannot be trusted to go on where it stopped (a lost
+        // attachment takes it along), so it is dropped: the rows read so
+        // far stay, and only a reopen reads the rest, from the start.
+        failure = error.message();
+        closeCursor();
+        m_failed = true;
+    }
     const int first = int(m_rows.size());
-    const bool announce = m_open && first > 0;
-    if (announce)
-        beginInsertRows(QModelIndex(), first, first + int(batch.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-    if (announce)
-        endInsertRows();
-    return int(batch.size());
-}
-
-QByteArray Dataset::packRow(const unsigned char *message) const
-{
-    const int count = int(m_fields.size());
-    const quint32 header = quint32(count + 1) * sizeof(quint32);
-    quint32 size = header;
-    for (const Field &field : m_fields) {
-        if (load<short>(message + field.nullOffset))
-            continue;
-        switch (field.type) {
-        case SQL_VARYING:
-            size += load<ISC_USHORT>(message + field.offset);
-            break;
-        case SQL_TEXT:
-            size += field.length;
-            break;
-        default:
-            size += 8;
-        }
+    if (!batch.empty()) {
+        const bool announce = m_open && first > 0;
+        if (announce)
+            beginInsertRows(QModelIndex(), first, first + int(batch.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        if (announce)
+            endInsertRows();
     }
-    QByteArray row(qsizetype(size), Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(row.data());
-    quint32 at = header;
-    for (int i = 0; i < count; ++i) {
-        const Field &field = m_fields[size_t(i)];
-        const unsigned char *in = message + field.offset;
-        if (load<short>(message + field.nullOffset)) {
-            const quint32 marked = at | kNullBit;
-            std::memcpy(out + i * sizeof(quint32), &marked, sizeof marked);
-            continue;
-        }
-        std::memcpy(out + i * sizeof(quint32), &at, sizeof at);
-        switch (field.type) {
-        case SQL_VARYING: {
-            const ISC_USHORT length = load<ISC_USHORT>(in);
-            std::memcpy(out + at, in + sizeof(ISC_USHORT), length);
-            at += length;
-            break;
-        }
-        case SQL_TEXT:
-            std::memcpy(out + at, in, field.length);
-            at += field.length;
-            break;
-        case SQL_SHORT: {
-            const qint64 value = load<ISC_SHORT>(in);
-            std::memcpy(out + at, &value, 8);
-            at += 8;
-            break;
-        }
-        case SQL_LONG: {
-            const qint64 value = load<ISC_LONG>(in);
-            std::memcpy(out + at, &value, 8);
-            at += 8;
-            break;
-        }
-        case SQL_FLOAT: {
-            const double value = load<float>(in);
-            std::memcpy(out + at, &value, 8);
-            at += 8;
-            break;
-        }
-        default: // INT64, DOUBLE, BLOB id and other eight-byte values
-            std::memcpy(out + at, in, qMin<unsigned>(8, field.length));
-            if (field.length < 8)
-                std::memset(out + at + field.length, 0, 8 - field.length);
-            at += 8;
-        }
-    }
-    std::memcpy(out + count * sizeof(quint32), &at, sizeof at);
-    return row;
+    if (!failure.isNull())
+        throw Error(failure);
+    return int(m_rows.size()) - first;
 }
 
 QByteArray Dataset::packValues(const QVariantMap &values)
 {
     // A posted row goes into the buffer in the same form as a fetched one.
     std::vector<unsigned char> message(m_select->outputLength(), 0);
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        Statement::encode(m_fields[i], message.data(), values.value(m_fieldNames.at(int(i))), m_database,
+    for (size_t i = 0; i < m_codec.fields().size(); ++i)
+        Statement::encode(m_codec.fields()[i], message.data(), values.value(m_fieldNames.at(int(i))), m_database,
                           m_transaction);
-    return packRow(message.data());
+    return m_codec.pack(message.data());
 }
 
 QVariant Dataset::decode(const QByteArray &row, int column) const
 {
-    const quint32 start = offsetAt(row, column);
-    if (start & kNullBit)
-        return QVariant();
-    const quint32 end = offsetAt(row, column + 1) & kOffsetMask;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(row.constData()) + start;
-    const Field &field = m_fields[size_t(column)];
-    switch (field.type) {
-    case SQL_VARYING:
-        return QString::fromUtf8(reinterpret_cast<const char *>(bytes), qsizetype(end - start));
-    case SQL_TEXT:
-        return padded(QString::fromUtf8(reinterpret_cast<const char *>(bytes), qsizetype(end - start)),
-                      field.charLength);
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64: {
-        const qint64 value = load<qint64>(bytes);
-        if (field.scale == 0)
-            return QVariant::fromValue<qlonglong>(value);
-        double scaled = double(value);
-        for (int i = 0; i < -field.scale; ++i)
-            scaled /= 10.0;
-        return scaled;
-    }
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return load<double>(bytes);
-    case SQL_BLOB:
-        if (field.subType == 1)
-            return readBlob(QByteArray(reinterpret_cast<const char *>(bytes), 8));
-        return QByteArray(reinterpret_cast<const char *>(bytes), 8);
-    default:
-        return QVariant();
-    }
+    const QVariant value = m_codec.decode(row, column);
+    if (value.isNull() || !m_codec.isTextBlob(column))
+        return value;
+    return readBlob(value.toByteArray());
 }
 
 QString Dataset::readBlob(const QByteArray &id) const
 {
+    if (m_failed)
+        throw Error(QStringLiteral("%1: the catalogue could not be read").arg(objectName()));
     ISC_QUAD quad;
     std::memcpy(&quad, id.constData(), sizeof quad);
     return fbErrors([&] {
@@ -407,10 +289,27 @@ void Dataset::next()
     moveTo(m_current + 1);
 }
 
-void Dataset::fetchAll()
+bool Dataset::fetchAll()
 {
-    while (fetchRows(kChunk) > 0) {
+    if (m_failed)
+        return false;
+    try {
+        while (fetchRows(kChunk) > 0) {
+        }
+    } catch (const Error &error) {
+        reportFailure(error.message());
+        return false;
     }
+    return true;
+}
+
+void Dataset::reportFailure(const QString &message) const
+{
+    m_failed = true;
+    // Qt may be painting or laying out a view when a read fails; a modal
+    // box must not open in the middle of that.
+    ErrorBox::showErrorLater(message);
+    Q_EMIT const_cast<Dataset *>(this)->failed(message);
 }
 
 void Dataset::requireOpen(const char *action) const
@@ -440,9 +339,21 @@ int Dataset::fieldAsInt(const QString &name)
 
 QVariant Dataset::value(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_fields.size()))
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_codec.columnCount())
         return QVariant();
-    return decode(m_rows[size_t(row)], column);
+    const QByteArray &packed = m_rows[size_t(row)];
+    if (!m_codec.isTextBlob(column))
+        return m_codec.decode(packed, column);
+    // Only a text blob goes back to the database; once a read has failed
+    // it reads as null until the dataset is reopened.
+    if (m_failed)
+        return QVariant();
+    try {
+        return decode(packed, column);
+    } catch (const Error &error) {
+        reportFailure(error.message());
+    }
+    return QVariant();
 }
 
 int Dataset::rowCount(const QModelIndex &parent) const
@@ -452,7 +363,7 @@ int Dataset::rowCount(const QModelIndex &parent) const
 
 int Dataset::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_fields.size());
+    return parent.isValid() ? 0 : m_codec.columnCount();
 }
 
 QVariant Dataset::data(const QModelIndex &index, int role) const
@@ -471,70 +382,32 @@ QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role)
 
 bool Dataset::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_cursor != nullptr;
+    return !parent.isValid() && m_cursor != nullptr && !m_failed;
 }
 
 void Dataset::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid())
+    if (parent.isValid() || m_failed)
         return;
-    fetchRows(kChunk);
+    try {
+        fetchRows(kChunk);
+    } catch (const Error &error) {
+        reportFailure(error.message());
+    }
 }
 
 // Writing ---------------------------------------------------------------
 
 void Dataset::setTable(const QString &table, const QString &keyField, const QString &generator)
 {
-    m_table = table;
-    m_keyField = keyField;
-    m_generator = generator;
+    m_writer = std::make_unique<TableWriter>(m_database, m_transaction, table, keyField, generator);
 }
 
-void Dataset::requireTable() const
+TableWriter &Dataset::tableWriter()
 {
-    if (m_table.isEmpty())
+    if (!m_writer)
         throw Error(QStringLiteral("%1 cannot be modified").arg(objectName()));
-}
-
-QString Dataset::refreshSql()
-{
-    requireTable();
-    return QStringLiteral("Select %1 from %2 where %3 = :%3").arg(fieldNames().join(QStringLiteral(", ")), m_table, m_keyField);
-}
-
-QString Dataset::insertSql()
-{
-    requireTable();
-    const QStringList names = fieldNames();
-    QStringList parameters;
-    for (const QString &name : names)
-        parameters << QLatin1Char(':') + name;
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(m_table, names.join(QStringLiteral(", ")), parameters.join(QStringLiteral(", ")));
-}
-
-QString Dataset::modifySql()
-{
-    requireTable();
-    QStringList assignments;
-    for (const QString &name : fieldNames())
-        assignments << QStringLiteral("%1 = :%1").arg(name);
-    return QStringLiteral("update %1 set %2 where %3 = :OLD_%3")
-        .arg(m_table, assignments.join(QStringLiteral(", ")), m_keyField);
-}
-
-QString Dataset::deleteSql()
-{
-    requireTable();
-    return QStringLiteral("delete from %1 where %2 = :OLD_%2").arg(m_table, m_keyField);
-}
-
-Statement &Dataset::writer(std::unique_ptr<Statement> &slot, const QString &sql)
-{
-    if (!slot)
-        slot = std::make_unique<Statement>(m_database, m_transaction, sql);
-    slot->prepare();
-    return *slot;
+    return *m_writer;
 }
 
 QVariantMap Dataset::currentValues()
@@ -549,19 +422,12 @@ QVariantMap Dataset::currentValues()
 
 qint64 Dataset::insertRecord(QVariantMap values)
 {
-    requireTable();
-    Statement &nextKey =
-        writer(m_nextKey, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
-    nextKey.execute();
-    const qint64 key = nextKey.outputInteger(0);
-    values.insert(m_keyField, key);
+    TableWriter &writer = tableWriter();
+    const qint64 key = writer.nextKey();
+    values.insert(writer.keyField(), key);
     if (m_beforePost)
         m_beforePost(values);
-
-    Statement &insert = writer(m_insert, insertSql());
-    for (const QString &name : m_fieldNames)
-        insert.setParameter(name, values.value(name));
-    insert.execute();
+    writer.insert(fieldNames(), values);
 
     if (m_open) {
         const int row = int(m_rows.size());
@@ -575,16 +441,12 @@ qint64 Dataset::insertRecord(QVariantMap values)
 
 void Dataset::modifyCurrent(const QVariantMap &changes)
 {
-    requireTable();
+    TableWriter &writer = tableWriter();
     QVariantMap values = currentValues();
-    const QVariant oldKey = values.value(m_keyField);
+    const QVariant oldKey = values.value(writer.keyField());
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
         values.insert(m_fieldNames.at(fieldIndex(it.key())), it.value());
-    Statement &modify = writer(m_modify, modifySql());
-    for (const QString &name : m_fieldNames)
-        modify.setParameter(name, values.value(name));
-    modify.setParameter(QStringLiteral("OLD_") + m_keyField, oldKey);
-    modify.execute();
+    writer.modify(m_fieldNames, values, oldKey);
 
     m_rows[size_t(m_current)] = packValues(values);
     Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
@@ -592,11 +454,8 @@ void Dataset::modifyCurrent(const QVariantMap &changes)
 
 void Dataset::deleteCurrent()
 {
-    requireTable();
-    const QVariant oldKey = currentValues().value(m_keyField);
-    Statement &remove = writer(m_delete, deleteSql());
-    remove.setParameter(QStringLiteral("OLD_") + m_keyField, oldKey);
-    remove.execute();
+    TableWriter &writer = tableWriter();
+    writer.remove(currentValues().value(writer.keyField()));
     const int row = m_current;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(m_rows.begin() + row);

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "data/RowCodec.h"
 #include "data/Statement.h"
+#include "data/TableWriter.h"
 
 namespace vitrana {
 
@@ -20,8 +22,18 @@ class Transaction;
 // directly. It keeps a current row (the focused row of the lists bound to
 // it), positions by record number, and fetches rows lazily in chunks, so a
 // group of a hundred thousand products shows its first rows at once.
-// Single-table datasets also write: their insert, modify and delete
-// statements are built from the table's own columns.
+// Single-table datasets also write, through a TableWriter.
+//
+// Qt calls the model's functions from its event loop (painting, scrolling,
+// sorting), so none of them raises: canFetchMore, fetchMore, data, value,
+// rowCount, columnCount, headerData and fetchAll report a failure in the
+// error box (once control is back in the event loop) and keep the rows
+// already read. A failed read (the attachment was lost, say) leaves the
+// dataset failed until it is closed or reopened: the cursor is gone, so
+// canFetchMore says no more and nothing is fetched, skipped or read twice;
+// one failure shows one message, not one per scroll step or repaint.
+// Positioning (setRecNo, next) and the field readers still raise Error for
+// their callers' guard.
 class Dataset : public QAbstractTableModel
 {
     Q_OBJECT
@@ -62,23 +74,26 @@ public:
     bool eof() const { return m_eof; }
     void first();
     void next();
-    void fetchAll();
+    // Fetches every remaining row; false (the failure reported) when the
+    // rows could not all be read.
+    bool fetchAll();
+    // A read from the database failed since the dataset was opened.
+    bool hasFailed() const { return m_failed; }
 
     // Fields of the current row; a null value, or no row at all, reads as
     // an empty string or 0.
     QString fieldAsString(const QString &name);
     int fieldAsInt(const QString &name);
     QVariant fieldValue(const QString &name);
+    // Never raises; a value that cannot be read is reported and null.
     QVariant value(int row, int column) const;
 
     // Writing (single-table datasets only).
     void setTable(const QString &table, const QString &keyField, const QString &generator);
+    // Raises Error when the dataset has no table.
+    TableWriter &tableWriter();
     using BeforePost = std::function<void(QVariantMap &values)>;
     void setBeforePost(BeforePost hook) { m_beforePost = std::move(hook); }
-    QString refreshSql();
-    QString insertSql();
-    QString modifySql();
-    QString deleteSql();
     // Posts a new row: the key comes from the generator, the hook runs, the
     // row is inserted and, when the dataset is open, becomes its current row.
     // Returns the key.
@@ -98,44 +113,42 @@ Q_SIGNALS:
     void currentRowChanged(int row);
     void opened();
     void closed();
+    // A read failed; the message has been sent to the error box already.
+    void failed(const QString &message);
 
 private:
     void prepare();
     void requireOpen(const char *action) const;
     void releaseStatements();
     // Appends up to count rows from the cursor; returns how many came.
+    // On a failure the rows read so far are kept, the cursor is dropped,
+    // the dataset is failed and Error is raised.
     int fetchRows(int count);
     void closeCursor();
-    QByteArray packRow(const unsigned char *message) const;
     QByteArray packValues(const QVariantMap &values);
     QVariant decode(const QByteArray &row, int column) const;
     QString readBlob(const QByteArray &id) const;
+    // Marks the dataset failed and sends the message to the error box.
+    void reportFailure(const QString &message) const;
     QVariantMap currentValues();
-    Statement &writer(std::unique_ptr<Statement> &slot, const QString &sql);
-    void requireTable() const;
     void moveTo(int row);
 
     Database *m_database;
     Transaction *m_transaction;
     std::unique_ptr<Statement> m_select;
     QVariantMap m_parameters;
-    std::vector<Field> m_fields;
+    RowCodec m_codec;
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     std::vector<QByteArray> m_rows;
     Firebird::IResultSet *m_cursor = nullptr;
     bool m_open = false;
     bool m_eof = true;
+    mutable bool m_failed = false;
     int m_current = -1;
 
-    QString m_table;
-    QString m_keyField;
-    QString m_generator;
+    std::unique_ptr<TableWriter> m_writer;
     BeforePost m_beforePost;
-    std::unique_ptr<Statement> m_insert;
-    std::unique_ptr<Statement> m_modify;
-    std::unique_ptr<Statement> m_delete;
-    std::unique_ptr<Statement> m_nextKey;
 };
 
 } // namespace vitrana

@@ -1,8 +1,13 @@
 #include "data/FbClient.h"
 
 #include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include <QLibrary>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "platform/Error.h"
 
@@ -16,8 +21,12 @@ struct ClientState
     // The main window attaches early on a worker thread.
     std::mutex mutex;
     QString libraryName = QString::fromLatin1(FbClient::kDefaultLibrary);
-    QLibrary library;
     Firebird::IMaster *master = nullptr;
+    // Where the client loads its engine, character set and trace modules
+    // from ("/usr/lib/.../firebird/3.0"), with a trailing separator.
+    std::string rootDirectory;
+    std::set<std::string> pinned;
+    unsigned long long loadsSeen = 0;
 };
 
 ClientState &state()
@@ -40,17 +49,65 @@ Firebird::IMaster *FbClient::master()
     const std::lock_guard<std::mutex> lock(client.mutex);
     if (client.master)
         return client.master;
-    client.library.setFileName(client.libraryName);
-    // The engine keeps threads and handlers of its own; it must stay
-    // mapped until the process ends.
-    client.library.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!client.library.load())
+    // The client and the engine keep threads, handlers and thread-local
+    // storage of their own: once loaded, the library stays mapped until the
+    // process ends. The handle is deliberately never closed, not even when
+    // another library name is set (that one is loaded alongside).
+    void *library = dlopen(client.libraryName.toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE);
+    if (!library)
         throw Error(missingLibraryMessage(client.libraryName));
-    const auto entry = reinterpret_cast<MasterEntry>(client.library.resolve("fb_get_master_interface"));
+    const auto entry = reinterpret_cast<MasterEntry>(dlsym(library, "fb_get_master_interface"));
     if (!entry)
         throw Error(missingLibraryMessage(client.libraryName));
     client.master = entry();
+    client.rootDirectory = client.master->getConfigManager()->getRootDirectory();
+    if (!client.rootDirectory.empty() && client.rootDirectory.back() != '/')
+        client.rootDirectory += '/';
     return client.master;
+}
+
+namespace {
+struct LoadedModules
+{
+    const std::string *directory = nullptr;
+    unsigned long long loads = 0;
+    std::vector<std::string> inDirectory;
+};
+
+int collectModule(dl_phdr_info *info, size_t, void *data)
+{
+    auto *modules = static_cast<LoadedModules *>(data);
+    modules->loads = info->dlpi_adds;
+    if (info->dlpi_name && std::string_view(info->dlpi_name).starts_with(*modules->directory))
+        modules->inDirectory.emplace_back(info->dlpi_name);
+    return 0;
+}
+} // namespace
+
+void FbClient::pinEngineModules()
+{
+    ClientState &client = state();
+    const std::lock_guard<std::mutex> lock(client.mutex);
+    if (!client.master || client.rootDirectory.empty())
+        return;
+    LoadedModules modules;
+    modules.directory = &client.rootDirectory;
+    dl_iterate_phdr(collectModule, &modules);
+    if (modules.loads == client.loadsSeen)
+        return;
+    client.loadsSeen = modules.loads;
+    for (const std::string &module : modules.inDirectory) {
+        if (client.pinned.count(module))
+            continue;
+        // The client unloads its engine and character set plugins when it
+        // shuts down at exit. They hold thread-local storage, and a module
+        // unloaded under a live thread leaves a stale entry in that thread's
+        // dynamic TLS vector, which makes LeakSanitizer's exit check crash.
+        // Marking an already loaded module "no delete" keeps it mapped; the
+        // extra reference is never closed on purpose.
+        if (dlopen(module.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            client.pinned.insert(module);
+    }
 }
 
 Firebird::IUtil *FbClient::util()

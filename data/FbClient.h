@@ -19,6 +19,11 @@ public:
     static Firebird::IUtil *util();
     static Firebird::IProvider *dispatcher();
 
+    // Keeps the modules the client has loaded from its own folder (engine,
+    // character sets, trace) mapped until the process ends; called after
+    // every step that can load one. Cheap when nothing new was loaded.
+    static void pinEngineModules();
+
     // The database's own message for a failed call.
     static QString formatStatus(Firebird::IStatus *status);
 

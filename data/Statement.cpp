@@ -123,6 +123,8 @@ void Statement::prepare()
         m_inputBuffer.assign(m_inputMetadata->getMessageLength(&status), 0);
         m_outputBuffer.assign(m_outputMetadata->getMessageLength(&status), 0);
     });
+    // A statement can be the first to need a character set module.
+    FbClient::pinEngineModules();
     m_parameterNames = positional.parameterNames;
     m_inputs = fieldsOf(m_inputMetadata);
     m_outputs = fieldsOf(m_outputMetadata);

@@ -21,6 +21,7 @@ Transaction::~Transaction()
         commit();
     } catch (const Error &) {
         // The attachment is going away; the server rolls back what is left.
+        abandon();
     }
 }
 
@@ -88,6 +89,19 @@ void Transaction::rollback()
         m_transaction->rollback(&status);
     });
     m_transaction = nullptr;
+}
+
+void Transaction::abandon()
+{
+    if (!m_transaction)
+        return;
+    ITransaction *transaction = std::exchange(m_transaction, nullptr);
+    try {
+        FbStatus status;
+        transaction->rollback(&status);
+    } catch (const FbException &) {
+        transaction->release();
+    }
 }
 
 } // namespace vitrana

@@ -28,6 +28,9 @@ public:
     void commit();
     void commitRetaining();
     void rollback();
+    // Ends a transaction that could not be committed: rolled back when the
+    // attachment still answers, released in any case. Never raises.
+    void abandon();
 
     // The running transaction, started on first use.
     Firebird::ITransaction *handle();

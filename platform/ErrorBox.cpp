@@ -54,6 +54,16 @@ void ErrorBox::showError(const QString &message, QWidget *parent)
     runBox(QMessageBox::Critical, applicationTitle(), text, QStringLiteral("errorBox"), parent);
 }
 
+void ErrorBox::showErrorLater(const QString &message)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        showError(message);
+        return;
+    }
+    QMetaObject::invokeMethod(application, [message] { showError(message); }, Qt::QueuedConnection);
+}
+
 void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget *parent)
 {
     if (presenter()) {

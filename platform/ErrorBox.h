@@ -23,6 +23,10 @@ public:
     static QString errorText(const QString &message);
 
     static void showError(const QString &message, QWidget *parent = nullptr);
+    // The error box for a failure found while Qt paints, lays out or
+    // scrolls a view, where a modal box must not open: it is shown, over
+    // the active window, once control is back in the event loop.
+    static void showErrorLater(const QString &message);
     // OK button, no icon, owned by the application window.
     static void showMessage(const QString &text, const QString &caption = QString(),
                             QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "data/DataModule.h"
 #include "data/EarlyAttachment.h"
 #include "data/FbClient.h"
+#include "data/RowCodec.h"
 #include "data/SqlText.h"
 #include "platform/Error.h"
 #include "TestSupport.h"
@@ -32,6 +33,88 @@ int holdDatabase(const QString &file)
     QTextStream input(stdin);
     input.readLine();
     return 0;
+}
+
+// Rows of a query as one line of text per row, fields joined by "|".
+QStringList rowsOf(DataModule &dm, const QString &sql, const QVariantMap &parameters = {})
+{
+    Dataset probe(QStringLiteral("probe"), dm.database(), dm.transaction(), sql);
+    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)
+        probe.setParamInt(it.key(), it.value().toInt());
+    probe.open();
+    probe.fetchAll();
+    QStringList rows;
+    for (int row = 0; row < probe.rowCount(); ++row) {
+        QStringList fields;
+        for (int column = 0; column < probe.columnCount(); ++column)
+            fields << probe.value(row, column).toString();
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList columnsOf(DataModule &dm, const QString &table)
+{
+    const QStringList rows = rowsOf(dm, QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where "
+                                                       "RDB$RELATION_NAME = '%1' order by RDB$FIELD_POSITION")
+                                            .arg(table));
+    return rows;
+}
+
+// One output message laid out field after field, as the client lays it
+// out: each value at an aligned offset, its null flag after it.
+struct Message
+{
+    std::vector<Field> fields;
+    QByteArray bytes;
+
+    void add(Field field, const QByteArray &value, bool null)
+    {
+        const auto align = [this](int to) {
+            while (bytes.size() % to)
+                bytes.append('\0');
+        };
+        align(8);
+        field.offset = unsigned(bytes.size());
+        const int space = int(field.length) + (field.type == SQL_VARYING ? 2 : 0);
+        bytes.append(value.left(space));
+        bytes.append(QByteArray(space - qMin(space, int(value.size())), '\0'));
+        align(2);
+        field.nullOffset = unsigned(bytes.size());
+        const short flag = null ? -1 : 0;
+        bytes.append(reinterpret_cast<const char *>(&flag), sizeof flag);
+        fields.push_back(field);
+    }
+};
+
+Field field(unsigned type, unsigned length, int scale = 0, int charLength = 0, int subType = 0)
+{
+    Field f;
+    f.name = QStringLiteral("F");
+    f.type = type;
+    f.length = length;
+    f.scale = scale;
+    f.charLength = charLength;
+    f.subType = subType;
+    return f;
+}
+
+template<typename T>
+QByteArray raw(T value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+QByteArray varying(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return raw<quint16>(quint16(utf8.size())) + utf8;
+}
+
+QByteArray blank(const QString &text, int bytes)
+{
+    QByteArray utf8 = text.toUtf8();
+    return utf8 + QByteArray(bytes - int(utf8.size()), ' ');
 }
 
 QString messageOf(const std::function<void()> &work)
@@ -76,55 +159,153 @@ private Q_SLOTS:
     void statementsAndFieldNames_data()
     {
         QTest::addColumn<QString>("dataSet");
-        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("tables");
         QTest::addColumn<QStringList>("firstFields");
-        QTest::addColumn<int>("fieldCount");
-        QTest::newRow("dtsLanguage") << "dtsLanguage" << "select * from LANGUAGE"
-                                     << QStringList{"LANG_ID", "LANGUAGE", "FLAG_PICTURE", "PICTURE_FOLDER"} << 14;
-        QTest::newRow("dtsSectors") << "dtsSectors" << "select * from SECTORS"
-                                    << QStringList{"SECTOR_ID", "LISAN_ID", "SECTOR_KODU", "SECTOR_NAME_01"} << 13;
-        QTest::newRow("dtsGroups") << "dtsGroups" << "select * from GROUPS"
-                                   << QStringList{"GROUP_ID", "GROUP_CODE", "GROUP_NAME_01"} << 12;
-        QTest::newRow("dtsProduct") << "dtsProduct" << "select * from DATA"
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("dtsLanguage") << "dtsLanguage" << QStringList{"LANGUAGE"}
+                                     << QStringList{"LANG_ID", "LANGUAGE", "FLAG_PICTURE", "PICTURE_FOLDER"}
+                                     << QString() << 2;
+        QTest::newRow("dtsSectors") << "dtsSectors" << QStringList{"SECTORS"}
+                                    << QStringList{"SECTOR_ID", "LISAN_ID", "SECTOR_KODU", "SECTOR_NAME_01"}
+                                    << QString() << 2;
+        QTest::newRow("dtsGroups") << "dtsGroups" << QStringList{"GROUPS"}
+                                   << QStringList{"GROUP_ID", "GROUP_CODE", "GROUP_NAME_01"} << QString() << 2;
+        QTest::newRow("dtsProduct") << "dtsProduct" << QStringList{"DATA"}
                                     << QStringList{"PRODUCT_ID", "SECTOR_ID", "GROUP_ID", "PRODUCT_CODE",
                                                    "PRODUCT_NAME_01", "PRODUCT_PICTURE_01", "PRODUCT_NAME_02"}
-                                    << 24;
-        QTest::newRow("dtsPrSectors") << "dtsPrSectors"
-                                      << "select * from PRSECTORS where PRODUCT_ID = :Prm_Pruduct_ID"
-                                      << QStringList{"PRSECTORS_ID", "PRODUCT_ID", "SECTORS_ID"} << 3;
-        QTest::newRow("dtsPrGroups") << "dtsPrGroups" << "select * from PRGROUPS where PRODUCT_ID = :Prm_Pruduct_ID"
-                                     << QStringList{"PRGROUPS_ID", "PRODUCT_ID", "GROUPS_ID"} << 3;
+                                    << QString() << 2;
+        QTest::newRow("dtsPrSectors") << "dtsPrSectors" << QStringList{"PRSECTORS"}
+                                      << QStringList{"PRSECTORS_ID", "PRODUCT_ID", "SECTORS_ID"} << "Prm_Pruduct_ID"
+                                      << 1;
+        QTest::newRow("dtsPrGroups") << "dtsPrGroups" << QStringList{"PRGROUPS"}
+                                     << QStringList{"PRGROUPS_ID", "PRODUCT_ID", "GROUPS_ID"} << "Prm_Pruduct_ID"
+                                     << 1;
         QTest::newRow("dtsRaporSector")
-            << "dtsRaporSector"
-            << "select prsectors.*,data.* from prsectors join data on prsectors.product_id=data.product_id where "
-               "prsectors.sectors_id = :Prm_Sector_ID"
+            << "dtsRaporSector" << QStringList{"PRSECTORS", "DATA"}
             << QStringList{"PRSECTORS_ID", "PRODUCT_ID", "SECTORS_ID", "PRODUCT_ID1", "SECTOR_ID", "GROUP_ID",
                            "PRODUCT_CODE", "PRODUCT_NAME_01", "PRODUCT_PICTURE_01"}
-            << 27;
+            << "Prm_Sector_ID" << 1;
         QTest::newRow("dtsRaporGroups")
-            << "dtsRaporGroups"
-            << "select prgroups.*,data.* from prgroups join data on prgroups.product_id=data.product_id where "
-               "prgroups.groups_id = :Prm_Group_ID"
+            << "dtsRaporGroups" << QStringList{"PRGROUPS", "DATA"}
             << QStringList{"PRGROUPS_ID", "PRODUCT_ID", "GROUPS_ID", "PRODUCT_ID1", "SECTOR_ID", "GROUP_ID",
                            "PRODUCT_CODE", "PRODUCT_NAME_01"}
-            << 27;
+            << "Prm_Group_ID" << 1;
     }
 
+    // Every dataset reads every column of its tables, in table order, and
+    // only the rows its parameter selects.
     void statementsAndFieldNames()
     {
         QFETCH(QString, dataSet);
-        QFETCH(QString, sql);
+        QFETCH(QStringList, tables);
         QFETCH(QStringList, firstFields);
-        QFETCH(int, fieldCount);
+        QFETCH(QString, parameter);
+        QFETCH(int, rows);
+        int product = 0, sector = 0, group = 0;
+        {
+            auto writer = m_sandbox->writer();
+            writer->addLanguage(languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
+            writer->addLanguage(languageRow(QStringLiteral("English"), QStringLiteral("EN")));
+            sector = writer->addSector(QStringLiteral("S1"), namesIn(QStringLiteral("Sector one")));
+            const int otherSector = writer->addSector(QStringLiteral("S2"), namesIn(QStringLiteral("Sector two")));
+            group = writer->addGroup(QStringLiteral("G1"), namesIn(QStringLiteral("Group one")));
+            const int otherGroup = writer->addGroup(QStringLiteral("G2"), namesIn(QStringLiteral("Group two")));
+            product = writer->addProduct({QStringLiteral("P1"), sector, group, namesIn(QStringLiteral("One")), {}});
+            writer->linkToSector(sector);
+            writer->linkToGroup(group);
+            writer->addProduct({QStringLiteral("P2"), otherSector, otherGroup, namesIn(QStringLiteral("Two")), {}});
+            writer->linkToSector(otherSector);
+            writer->linkToGroup(otherGroup);
+            writer->commit();
+        }
         openBrowser();
         auto *dts = m_dm->findChild<Dataset *>(dataSet);
         QVERIFY(dts);
-        QCOMPARE(dts->selectSql(), sql);
+        QStringList columns;
+        for (const QString &table : tables)
+            columns += columnsOf(*m_dm, table);
         const QStringList names = dts->fieldNames();
         QCOMPARE(names.mid(0, firstFields.size()), firstFields);
-        QCOMPARE(names.size(), fieldCount);
-        QCOMPARE(names.last().left(16), fieldCount == 24 || fieldCount == 27 ? QStringLiteral("PRODUCT_PICTURE_")
-                                                                             : names.last().left(16));
+        QCOMPARE(names.size(), columns.size());
+        for (int i = 0; i < names.size(); ++i) {
+            // The join's second PRODUCT_ID is told apart by its "1".
+            const QString expected = names.mid(0, i).contains(columns.at(i)) ? columns.at(i) + QLatin1Char('1')
+                                                                              : columns.at(i);
+            QCOMPARE(names.at(i), expected);
+        }
+
+        const int selected = parameter == QLatin1String("Prm_Sector_ID") ? sector
+                             : parameter == QLatin1String("Prm_Group_ID") ? group
+                                                                          : product;
+        if (!parameter.isEmpty())
+            dts->setParamInt(parameter, selected);
+        dts->open();
+        QCOMPARE(dts->recordCount(), rows);
+        if (!parameter.isEmpty())
+            QCOMPARE(dts->fieldAsInt(QStringLiteral("PRODUCT_ID")), product);
+    }
+
+    void packedRowsDecode_data()
+    {
+        QTest::addColumn<Field>("layout");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QVariant>("expected");
+        const QString turkish = QStringLiteral("Çağrı ürün");
+        QTest::newRow("null varchar") << field(SQL_VARYING, 40) << varying("x") << true << QVariant();
+        QTest::newRow("empty varchar") << field(SQL_VARYING, 40) << varying("") << false << QVariant(QString(""));
+        QTest::newRow("utf8 varchar") << field(SQL_VARYING, 40) << varying(turkish) << false << QVariant(turkish);
+        QTest::newRow("varchar to its last byte")
+            << field(SQL_VARYING, 8) << varying("12345678") << false << QVariant(QString("12345678"));
+        QTest::newRow("char under utf8 keeps its characters")
+            << field(SQL_TEXT, 80, 0, 20) << blank(QStringLiteral("Yazdır"), 80) << false
+            << QVariant(QStringLiteral("Yazdır") + QString(14, QLatin1Char(' ')));
+        QTest::newRow("char of multibyte characters only")
+            << field(SQL_TEXT, 80, 0, 20) << blank(QString(20, QChar(0x015F)), 80) << false
+            << QVariant(QString(20, QChar(0x015F)));
+        QTest::newRow("char of one byte characters") << field(SQL_TEXT, 5, 0, 5) << blank("ab", 5) << false
+                                                     << QVariant(QString("ab   "));
+        QTest::newRow("null char") << field(SQL_TEXT, 80, 0, 20) << blank("", 80) << true << QVariant();
+        QTest::newRow("smallint") << field(SQL_SHORT, 2) << raw<qint16>(-5) << false << QVariant(qlonglong(-5));
+        QTest::newRow("integer") << field(SQL_LONG, 4) << raw<qint32>(2147483647) << false
+                                 << QVariant(qlonglong(2147483647));
+        QTest::newRow("null integer") << field(SQL_LONG, 4) << raw<qint32>(7) << true << QVariant();
+        QTest::newRow("bigint") << field(SQL_INT64, 8) << raw<qint64>(-9000000000LL) << false
+                                << QVariant(qlonglong(-9000000000LL));
+        QTest::newRow("numeric(9,2)") << field(SQL_LONG, 4, -2) << raw<qint32>(-12345) << false
+                                      << QVariant(-123.45);
+        QTest::newRow("numeric(18,4)") << field(SQL_INT64, 8, -4) << raw<qint64>(1234567) << false
+                                       << QVariant(123.4567);
+        QTest::newRow("float") << field(SQL_FLOAT, 4) << raw<float>(1.5f) << false << QVariant(1.5);
+        QTest::newRow("double") << field(SQL_DOUBLE, 8) << raw<double>(-3.25) << false << QVariant(-3.25);
+        QTest::newRow("text blob id") << field(SQL_BLOB, 8, 0, 0, 1) << QByteArray("\1\2\3\4\5\6\7\x08", 8) << false
+                                      << QVariant(QByteArray("\1\2\3\4\5\6\7\x08", 8));
+        QTest::newRow("null blob") << field(SQL_BLOB, 8, 0, 0, 1) << QByteArray(8, '\1') << true << QVariant();
+    }
+
+    // The packed form gives back what the message held, and the fields on
+    // either side stay intact.
+    void packedRowsDecode()
+    {
+        QFETCH(Field, layout);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, null);
+        QFETCH(QVariant, expected);
+        Message message;
+        message.add(field(SQL_LONG, 4), raw<qint32>(42), false);
+        message.add(layout, bytes, null);
+        message.add(field(SQL_VARYING, 10), varying("after"), false);
+        const RowCodec codec(message.fields);
+        const QByteArray row = codec.pack(reinterpret_cast<const unsigned char *>(message.bytes.constData()));
+        const QVariant value = codec.decode(row, 1);
+        QCOMPARE(value.isValid(), expected.isValid());
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(value.toDouble(), expected.toDouble());
+        else
+            QCOMPARE(value, expected);
+        QCOMPARE(codec.decode(row, 0), QVariant(qlonglong(42)));
+        QCOMPARE(codec.decode(row, 2), QVariant(QString("after")));
     }
 
     void recordNumberPositioning_data()
@@ -316,20 +497,89 @@ private Q_SLOTS:
                  QStringLiteral("P2500"));
     }
 
-    void writingStatementsFollowTheTable()
+    void writingThroughTheTable_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QVariant>("change");
+        QTest::newRow("dtsLanguage") << "dtsLanguage"
+                                     << QVariantMap{{"LANGUAGE", "Deutsch"}, {"FLAG_PICTURE", "flag of DE"},
+                                                    {"LAN_PRINT", "Drucken"}, {"PICTURE_FOLDER", "Pictures\\DE"}}
+                                     << "FLAG_PICTURE" << QVariant("another flag");
+        QTest::newRow("dtsSectors") << "dtsSectors" << QVariantMap{{"SECTOR_KODU", "S9"}, {"LISAN_ID", 3},
+                                                                   {"SECTOR_NAME_10", "Tenth"}}
+                                    << "SECTOR_NAME_01" << QVariant("First");
+        QTest::newRow("dtsGroups") << "dtsGroups" << QVariantMap{{"GROUP_CODE", "G9"}, {"GROUP_NAME_02", "Second"}}
+                                   << "GROUP_CODE" << QVariant("G10");
+        QTest::newRow("dtsProduct") << "dtsProduct"
+                                    << QVariantMap{{"PRODUCT_CODE", "P9"}, {"SECTOR_ID", 4}, {"GROUP_ID", 5},
+                                                   {"PRODUCT_NAME_01", "Ürün"}, {"PRODUCT_PICTURE_05", "x.pdf"}}
+                                    << "GROUP_ID" << QVariant(6);
+        QTest::newRow("dtsPrSectors") << "dtsPrSectors" << QVariantMap{{"SECTORS_ID", 5}} << "SECTORS_ID"
+                                      << QVariant(8);
+        QTest::newRow("dtsPrGroups") << "dtsPrGroups" << QVariantMap{{"GROUPS_ID", 7}} << "GROUPS_ID"
+                                     << QVariant(9);
+    }
+
+    // What the dataset posts is what its table then holds, read back by
+    // the table's own refresh statement: a new row, a changed field, and
+    // no row once it is deleted.
+    void writingThroughTheTable()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QVariantMap, values);
+        QFETCH(QString, changed);
+        QFETCH(QVariant, change);
+        auto writer = m_sandbox->writer();
+        const int product = writer->addProduct({QStringLiteral("OWNER"), 0, 0, {QStringLiteral("Owner")}, {}});
+        DataModule &dm = writer->dataModule();
+        auto *dts = dm.findChild<Dataset *>(dataSet);
+        QVERIFY(dts);
+        dts->setParamInt(QStringLiteral("Prm_Pruduct_ID"), product);
+        if (!dts->isOpen())
+            dts->open();
+        TableWriter &table = dts->tableWriter();
+        const QString refresh = table.refreshSql(dts->fieldNames());
+        const auto stored = [&](qint64 key) {
+            return rowsOf(dm, refresh, {{table.keyField(), key}});
+        };
+        const auto expectedRow = [&](qint64 key, const QVariantMap &fields) {
+            QStringList texts;
+            for (const QString &name : dts->fieldNames()) {
+                if (name == table.keyField())
+                    texts << QString::number(key);
+                else if (name == QLatin1String("PRODUCT_ID") && dataSet.startsWith(QLatin1String("dtsPr")))
+                    texts << QString::number(product);
+                else if (name == QLatin1String("LAN_PRINT"))
+                    texts << fields.value(name).toString().leftJustified(20);
+                else
+                    texts << fields.value(name).toString();
+            }
+            return texts.join(QLatin1Char('|'));
+        };
+
+        const qint64 key = dts->insertRecord(values);
+        QCOMPARE(stored(key), QStringList{expectedRow(key, values)});
+
+        dts->modifyCurrent({{changed, change}});
+        QVariantMap modified = values;
+        modified.insert(changed, change);
+        QCOMPARE(stored(key), QStringList{expectedRow(key, modified)});
+
+        dts->deleteCurrent();
+        QCOMPARE(stored(key), QStringList{});
+        // The product the link rows belong to is still there.
+        QCOMPARE(rowsOf(dm, QStringLiteral("select PRODUCT_CODE from DATA where PRODUCT_ID = :ID"), {{"ID", product}}),
+                 QStringList{"OWNER"});
+    }
+
+    void joinsCannotBeWritten()
     {
         openBrowser();
-        Dataset *dts = m_dm->productGroups();
-        QCOMPARE(dts->refreshSql(),
-                 QStringLiteral("Select PRGROUPS_ID, PRODUCT_ID, GROUPS_ID from PRGROUPS where PRGROUPS_ID = :PRGROUPS_ID"));
-        QCOMPARE(dts->insertSql(), QStringLiteral("insert into PRGROUPS (PRGROUPS_ID, PRODUCT_ID, GROUPS_ID) values "
-                                                  "(:PRGROUPS_ID, :PRODUCT_ID, :GROUPS_ID)"));
-        QCOMPARE(dts->modifySql(), QStringLiteral("update PRGROUPS set PRGROUPS_ID = :PRGROUPS_ID, PRODUCT_ID = "
-                                                  ":PRODUCT_ID, GROUPS_ID = :GROUPS_ID where PRGROUPS_ID = :OLD_PRGROUPS_ID"));
-        QCOMPARE(dts->deleteSql(), QStringLiteral("delete from PRGROUPS where PRGROUPS_ID = :OLD_PRGROUPS_ID"));
-        QVERIFY(m_dm->languages()->insertSql().startsWith(
-            QStringLiteral("insert into LANGUAGE (LANG_ID, LANGUAGE, FLAG_PICTURE, PICTURE_FOLDER, ")));
-        QVERIFY(messageOf([&] { m_dm->groupProducts()->insertSql(); }).contains(QStringLiteral("cannot be modified")));
+        QVERIFY(messageOf([&] { m_dm->groupProducts()->tableWriter(); }).contains(QStringLiteral("cannot be modified")));
+        QVERIFY(messageOf([&] { m_dm->sectorProducts()->insertRecord({}); })
+                    .contains(QStringLiteral("cannot be modified")));
     }
 
     void postingUsesGeneratorsAndTheCurrentProduct()
