@@ -147,13 +147,13 @@ private Q_SLOTS:
         ErrorBox::setPresenter([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
             m_shown.append({kind, caption, text});
         });
-        DocumentOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
     }
 
     void init()
     {
         m_shown.clear();
         m_opened.clear();
+        DocumentOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
         m_sandbox = std::make_unique<Sandbox>();
         m_sandbox->createCatalogue();
         auto writer = m_sandbox->writer();
@@ -589,6 +589,45 @@ private Q_SLOTS:
             QVERIFY(m_shown.isEmpty());
         }
         window->close();
+    }
+
+    void documentThatCannotBeOpenedIsReported_data()
+    {
+        QTest::addColumn<bool>("fromMainWindow");
+        QTest::newRow("document button of the report") << false;
+        QTest::newRow("staff command of the main window") << true;
+    }
+
+    void documentThatCannotBeOpenedIsReported()
+    {
+        QFETCH(bool, fromMainWindow);
+        // As on a kiosk without a PDF viewer.
+        DocumentOpener::setHandler([this](const QUrl &url) {
+            m_opened.append(url);
+            return false;
+        });
+        const QString document = ProgramFolder::path() + QStringLiteral("Pictures/EN/mixer_en.pdf");
+        if (fromMainWindow) {
+            m_dm->languages()->open();
+            m_dm->sectors()->open();
+            m_dm->sectorProducts()->setParamInt("Prm_Sector_ID", m_dm->sectors()->fieldAsInt("SECTOR_ID"));
+            m_dm->sectorProducts()->open();
+            QWidget main;
+            StaffCommands commands(m_dm.get(), &main, [] { return 2; });
+            commands.openSectorProductDocument();
+        } else {
+            auto window = showWindow("frRSector");
+            chooseCategory(window.get(), 0);
+            pressDocumentButton(list(window.get(), true), 0, QStringLiteral("PRODUCT_NAME_02"));
+            QVERIFY(window->isVisible());
+            window->close();
+        }
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(document)});
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.first().kind, ErrorBox::Kind::Error);
+        QVERIFY2(m_shown.first().text.startsWith(
+                     QStringLiteral("Belge açılamadı: \"%1\".").arg(QDir::toNativeSeparators(document))),
+                 qPrintable(m_shown.first().text));
     }
 
     void cellTextIsNotTheButton()
