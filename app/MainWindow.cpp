@@ -403,10 +403,12 @@ void MainWindow::showPictures(const std::array<QString, 2> &files, const std::fu
 void MainWindow::previewPicture(int place)
 {
     const QString path = m_productPage->holder(place)->text();
-    if (previewOpener())
+    if (previewOpener()) {
         previewOpener()(m_dm.get(), path, this);
-    else
-        PreviewWindow::showPreview(&requireDataModule(), path, this);
+        return;
+    }
+    const LanguageCaptions captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
+    PreviewWindow::showPreview({captions.print, captions.save}, path, this);
 }
 
 } // namespace vitrana
