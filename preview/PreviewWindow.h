@@ -45,6 +45,7 @@ public:
 
     // Prints with the run's shared printer settings.
     explicit PreviewWindow(const PreviewCaptions &captions, QWidget *parent = nullptr);
+    // Prints with printers, which outlive the window.
     PreviewWindow(const PreviewCaptions &captions, PrinterSettings &printers, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
