@@ -374,10 +374,11 @@ void MainWindow::previewPicture(int place)
     const QString path = m_productPage->shownFile(place);
     if (path.isEmpty())
         return;
-    if (previewOpener())
+    if (previewOpener()) {
         previewOpener()(m_dm.get(), path, this);
-    else
-        PreviewWindow::showPreview(&requireDataModule(), path, this);
+        return;
+    }
+    PreviewWindow::showPreview({m_captions.print, m_captions.save}, path, this);
 }
 
 } // namespace vitrana

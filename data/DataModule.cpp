@@ -95,12 +95,6 @@ void DataModule::connectDatabase(const QString &databaseName, const QString &use
     m_database->connect();
 }
 
-QList<QIcon> DataModule::ImageList1() const
-{
-    return {QIcon(QStringLiteral(":/images/icon_save.png")), QIcon(QStringLiteral(":/images/icon_pdf.png")),
-            QIcon(QStringLiteral(":/images/icon_print.png"))};
-}
-
 QList<Dataset *> DataModule::dataSets() const
 {
     return {m_languages,  m_sectors,   m_groups,      m_products,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QList>
 #include <QObject>
 
@@ -51,9 +50,6 @@ public:
     DataSource *productGroupSource() const { return m_productGroupSource; }
     DataSource *sectorProductSource() const { return m_sectorProductSource; }
     DataSource *groupProductSource() const { return m_groupProductSource; }
-
-    // Small button icons: 0 save, 1 open document, 2 print.
-    QList<QIcon> ImageList1() const;
 
     QList<Dataset *> dataSets() const;
 

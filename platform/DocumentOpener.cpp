@@ -1,6 +1,9 @@
 #include "platform/DocumentOpener.h"
 
 #include <QDesktopServices>
+#include <QDir>
+
+#include "platform/Error.h"
 
 namespace vitrana {
 
@@ -28,22 +31,26 @@ QUrl DocumentOpener::webUrl(const QString &address)
 
 void DocumentOpener::openFile(const QString &path)
 {
-    open(QUrl::fromLocalFile(path));
+    if (!open(QUrl::fromLocalFile(path)))
+        throw Error(QStringLiteral("Belge açılamadı: \"%1\". Bu dosyayı açacak bir program kurulu olmayabilir")
+                        .arg(QDir::toNativeSeparators(path)));
 }
 
 void DocumentOpener::openWebAddress(const QString &address)
 {
     const QUrl url = webUrl(address);
-    if (!url.isEmpty())
-        open(url);
+    if (url.isEmpty())
+        return;
+    if (!open(url))
+        throw Error(QStringLiteral("Adres açılamadı: %1. Web sayfalarını açacak bir program kurulu olmayabilir")
+                        .arg(url.toDisplayString()));
 }
 
-void DocumentOpener::open(const QUrl &url)
+bool DocumentOpener::open(const QUrl &url)
 {
     if (handler())
-        handler()(url);
-    else
-        QDesktopServices::openUrl(url);
+        return handler()(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void DocumentOpener::setHandler(Handler newHandler)

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "platform/Error.h"
+#include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
 
 namespace vitrana {
@@ -25,23 +26,34 @@ QString Settings::defaultFileName()
     return ProgramFolder::path() + QLatin1String(kFileName);
 }
 
-Settings Settings::load(const QString &fileName)
+Settings Settings::load(const QString &fileName, const Refusal &refused)
 {
+    const auto refuse = [&refused](const Error &refusal) {
+        if (refused)
+            refused(refusal);
+        else
+            ErrorBox::showError(refusal.message());
+    };
     Settings settings;
     const QFileInfo info(fileName);
     if (info.exists()) {
         QSettings file(fileName, QSettings::IniFormat);
-        if (!info.isReadable() || file.status() != QSettings::NoError)
-            throw Error(QStringLiteral("The settings file \"%1\" cannot be read").arg(info.absoluteFilePath()));
-        settings.m_userName = file.value(kUserKey, settings.m_userName).toString();
-        settings.m_password = file.value(kPasswordKey).toString();
-        settings.m_databaseName = file.value(kNameKey).toString().trimmed();
-        settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
-        // Like .pgpass: a password that others can read is no secret.
-        if (!settings.m_password.isEmpty() && readableByOthers(info))
-            throw Error(QStringLiteral("The settings file \"%1\" holds a password and can be read by other users; "
-                                       "make it readable by its owner only (chmod 600 \"%1\")")
-                            .arg(info.absoluteFilePath()));
+        if (!info.isReadable() || file.status() != QSettings::NoError) {
+            refuse(Error(QStringLiteral("The settings file \"%1\" cannot be read").arg(info.absoluteFilePath())));
+        } else {
+            settings.m_userName = file.value(kUserKey, settings.m_userName).toString();
+            settings.m_password = file.value(kPasswordKey).toString();
+            settings.m_databaseName = file.value(kNameKey).toString().trimmed();
+            settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
+            // Like .pgpass: a password that others can read is no secret, so
+            // it is not used; nothing else in the file is secret.
+            if (!settings.m_password.isEmpty() && readableByOthers(info)) {
+                settings.m_password.clear();
+                refuse(Error(QStringLiteral("The settings file \"%1\" holds a password and can be read by other "
+                                            "users; make it readable by its owner only (chmod 600 \"%1\")")
+                                 .arg(info.absoluteFilePath())));
+            }
+        }
     }
     if (qEnvironmentVariableIsSet("ISC_USER"))
         settings.m_userName = qEnvironmentVariable("ISC_USER");

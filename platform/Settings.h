@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace vitrana {
+
+class Error;
 
 // The site's settings: database user, password and name, and the web
 // address of the link labels. Read from an INI file (vitrana.ini in the
@@ -16,9 +20,14 @@ public:
     static constexpr const char *kDefaultWebAddress = "www.korvel.com.tr";
     static constexpr const char *kDatabaseFile = "VITRANA.GDB";
 
-    // A missing file gives the defaults. A file that cannot be read, or that
-    // holds a password and can be read by group or others, raises an Error.
-    static Settings load(const QString &fileName);
+    // Told what was refused of the file; the default shows it in the error box.
+    using Refusal = std::function<void(const Error &refusal)>;
+
+    // A missing file gives the defaults. A file that cannot be read is
+    // refused whole; one that holds a password and can be read by group or
+    // others loses that password and keeps the rest. Either way the refusal
+    // is reported and the environment's overrides still apply.
+    static Settings load(const QString &fileName, const Refusal &refused = {});
     static QString defaultFileName();
 
     QString userName() const { return m_userName; }

@@ -18,15 +18,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
+#include "preview/FittedPicture.h"
 #include "preview/PageFit.h"
+#include "preview/PrinterSettings.h"
+#include "resources/Resources.h"
 
 namespace vitrana {
 
 namespace {
+// The width of the catalogue's print caption column.
+constexpr int kPrintCaptionLength = 20;
+
 PreviewWindow::DialogRunner &dialogRunner()
 {
     static PreviewWindow::DialogRunner instance;
@@ -101,37 +106,7 @@ QToolButton *makeButton(const QString &name, const QIcon &icon, int left, QWidge
     return button;
 }
 
-QIcon iconAt(const QList<QIcon> &icons, int index)
-{
-    return index < icons.size() ? icons.at(index) : QIcon();
-}
 } // namespace
-
-PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void PreviewPicture::setPicture(const QImage &picture)
-{
-    m_picture = picture;
-    update();
-}
-
-QRect PreviewPicture::pictureRect() const
-{
-    const QSize size = JpegLoader::fitSize(m_picture.size(), this->size());
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-}
-
-void PreviewPicture::paintEvent(QPaintEvent *)
-{
-    if (m_picture.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pictureRect(), m_picture);
-}
 
 void PreviewWindow::setDialogRunner(DialogRunner runner)
 {
@@ -145,9 +120,9 @@ int PreviewWindow::runDialog(QDialog &dialog)
     return dialog.exec();
 }
 
-void PreviewWindow::showPreview(DataModule *dm, const QString &path, QWidget *parent)
+void PreviewWindow::showPreview(const PreviewCaptions &captions, const QString &path, QWidget *parent)
 {
-    std::unique_ptr<PreviewWindow> view(new PreviewWindow(dm, parent));
+    std::unique_ptr<PreviewWindow> view(new PreviewWindow(captions, parent));
     QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     // Maximised, the picture gets the screen less the button bar.
@@ -162,11 +137,15 @@ void PreviewWindow::showPreview(DataModule *dm, const QString &path, QWidget *pa
         (void)view.release();
 }
 
-PreviewWindow::PreviewWindow(DataModule *dm, QWidget *parent)
+PreviewWindow::PreviewWindow(const PreviewCaptions &captions, QWidget *parent)
+    : PreviewWindow(captions, PrinterSettings::shared(), parent)
+{
+}
+
+PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &printers, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      m_printer(QPrinter::HighResolution),
-      m_pageSetupPrinter(QPrinter::HighResolution)
+      m_printers(printers)
 {
     setObjectName(QStringLiteral("frView"));
     setWindowTitle(QStringLiteral("Preview"));
@@ -179,13 +158,14 @@ PreviewWindow::PreviewWindow(DataModule *dm, QWidget *parent)
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnTop"));
     bar->setFixedHeight(kTopBarHeight);
-    const QList<QIcon> icons = dm ? dm->ImageList1() : QList<QIcon>();
-    m_printButton = makeButton(QStringLiteral("btYazdir"), iconAt(icons, 2), 35, bar);
-    m_saveButton = makeButton(QStringLiteral("btKayit"), iconAt(icons, 0), 150, bar);
-    m_pageSetupButton = makeButton(QStringLiteral("RzBitBtn1"), iconAt(icons, 0), 275, bar);
+    m_printButton = makeButton(QStringLiteral("btYazdir"), toolIcon(ToolIcon::Print), 35, bar);
+    m_saveButton = makeButton(QStringLiteral("btKayit"), toolIcon(ToolIcon::Save), 150, bar);
+    m_pageSetupButton = makeButton(QStringLiteral("RzBitBtn1"), toolIcon(ToolIcon::Save), 275, bar);
     m_pageSetupButton->setVisible(false);
+    m_printButton->setText(captions.print.left(kPrintCaptionLength));
+    m_saveButton->setText(captions.save);
 
-    m_picture = new PreviewPicture(this);
+    m_picture = new FittedPicture(this);
     m_picture->setObjectName(QStringLiteral("Image1"));
 
     auto *layout = new QVBoxLayout(this);
@@ -194,23 +174,22 @@ PreviewWindow::PreviewWindow(DataModule *dm, QWidget *parent)
     layout->addWidget(bar);
     layout->addWidget(m_picture, 1);
 
-    // Read once: the preview keeps the language it was opened in.
-    if (dm) {
-        Dataset *language = dm->languages();
-        m_printButton->setText(language->fieldAsString(QStringLiteral("LAN_PRINT")));
-        m_saveButton->setText(language->fieldAsString(QStringLiteral("LAN_SAVE")));
-    }
-
-    QPageLayout pageSetup(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(25, 25, 25, 25),
-                          QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
-    m_pageSetupPrinter.setPageLayout(pageSetup);
-
     connect(m_printButton, &QToolButton::clicked, this, &PreviewWindow::print);
     connect(m_saveButton, &QToolButton::clicked, this, &PreviewWindow::save);
     connect(m_pageSetupButton, &QToolButton::clicked, this, &PreviewWindow::setUpPrinterPage);
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+QPrinter *PreviewWindow::printer()
+{
+    return &m_printers.printer();
+}
+
+QPrinter *PreviewWindow::pageSetupPrinter()
+{
+    return &m_printers.pageSetupPrinter();
+}
 
 void PreviewWindow::loadPicture(const QString &path, const QSize &screenArea)
 {
@@ -242,12 +221,13 @@ void PreviewWindow::setUpPrinterPage()
 
 void PreviewWindow::printShownPicture()
 {
-    QPrintDialog dialog(&m_printer, this);
+    QPrinter &printer = m_printers.printer();
+    QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (runDialog(dialog) != QDialog::Accepted)
         return;
     // The screen copy is too coarse for paper: decode again for the page.
-    const QSize page = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size();
+    const QSize page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
     const QImage picture = m_sourceBytes.isEmpty()
                                ? m_picture->picture()
                                : JpegLoader::loadFromMemory(m_sourceBytes, page, m_sourcePath);
@@ -257,8 +237,9 @@ void PreviewWindow::printShownPicture()
 void PreviewWindow::printPicture(const QImage &picture, int percent)
 {
     const WaitCursor waitCursor;
-    PrintJob job(m_printer);
-    const QSize page(m_printer.width(), m_printer.height());
+    QPrinter &printer = m_printers.printer();
+    PrintJob job(printer);
+    const QSize page(printer.width(), printer.height());
     const QRect place = fitOnPage(page, picture.size(), percent);
     if (place.isEmpty())
         throw Error(QStringLiteral("Nothing to print on a page of %1 by %2 pixels")
@@ -324,14 +305,14 @@ void PreviewWindow::notSaved(const QString &reason)
 
 void PreviewWindow::setUpPage()
 {
-    QPageSetupDialog dialog(&m_pageSetupPrinter, this);
+    QPageSetupDialog dialog(&m_printers.pageSetupPrinter(), this);
     if (runDialog(dialog) != QDialog::Accepted)
         return;
     // Paper and orientation chosen here are printed on; the margins are
     // not, since the picture is always fitted to the whole printable page.
-    const QPageLayout chosen = m_pageSetupPrinter.pageLayout();
-    m_printer.setPageSize(chosen.pageSize());
-    m_printer.setPageOrientation(chosen.orientation());
+    const QPageLayout chosen = m_printers.pageSetupPrinter().pageLayout();
+    m_printers.printer().setPageSize(chosen.pageSize());
+    m_printers.printer().setPageOrientation(chosen.orientation());
 }
 
 } // namespace vitrana

@@ -7,32 +7,20 @@
 #include <QImage>
 #include <QPrinter>
 #include <QString>
-#include <QWidget>
 
 class QToolButton;
 
 namespace vitrana {
 
-class DataModule;
+class FittedPicture;
+class PrinterSettings;
 
-// The picture area of the preview: the picture centred, shrunk to fit
-// keeping its proportions, never enlarged past its own size.
-class PreviewPicture : public QWidget
+// The button captions of the preview, in the language it opens in.
+struct PreviewCaptions
 {
-    Q_OBJECT
-public:
-    explicit PreviewPicture(QWidget *parent = nullptr);
-
-    void setPicture(const QImage &picture);
-    const QImage &picture() const { return m_picture; }
-    // Where the picture is drawn in the widget's current size.
-    QRect pictureRect() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_picture;
+    // Shown with its blanks, cut to the catalogue column's 20 characters.
+    QString print;
+    QString save;
 };
 
 // The modal preview of one product page picture: it shows the picture as
@@ -53,11 +41,12 @@ public:
     // Opens the preview of the picture file at path over parent and returns
     // when the visitor has closed it. A file that cannot be read or decoded
     // raises the picture loader's Error before any window is shown.
-    static void showPreview(DataModule *dm, const QString &path, QWidget *parent = nullptr);
+    static void showPreview(const PreviewCaptions &captions, const QString &path, QWidget *parent = nullptr);
 
-    // The button captions are read from the current language row of dm now;
-    // a later change of language leaves this preview as it is.
-    explicit PreviewWindow(DataModule *dm, QWidget *parent = nullptr);
+    // Prints with the run's shared printer settings.
+    explicit PreviewWindow(const PreviewCaptions &captions, QWidget *parent = nullptr);
+    // Prints with printers, which outlive the window.
+    PreviewWindow(const PreviewCaptions &captions, PrinterSettings &printers, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
     // Decodes the file for the screen the preview opens on and remembers it
@@ -71,8 +60,8 @@ public:
     // print; the job is abandoned and the cursor restored on every path.
     void printPicture(const QImage &picture, int percent);
 
-    QPrinter *printer() { return &m_printer; }
-    QPrinter *pageSetupPrinter() { return &m_pageSetupPrinter; }
+    QPrinter *printer();
+    QPrinter *pageSetupPrinter();
 
 public Q_SLOTS:
     void print();
@@ -90,13 +79,12 @@ private:
     QToolButton *m_printButton;
     QToolButton *m_saveButton;
     QToolButton *m_pageSetupButton;
-    PreviewPicture *m_picture;
+    PrinterSettings &m_printers;
+    FittedPicture *m_picture;
     QString m_sourcePath;
     // The file's bytes as they were when the preview opened: the print is
     // decoded from them at the page's resolution, not from the screen copy.
     QByteArray m_sourceBytes;
-    QPrinter m_printer;
-    QPrinter m_pageSetupPrinter;
 };
 
 } // namespace vitrana

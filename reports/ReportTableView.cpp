@@ -76,11 +76,11 @@ ReportTableView::ReportTableView(const QString &name, ReportModel *model, bool s
     setSortingEnabled(sortable);
     if (sortable) {
         // A sorted list must be the whole dataset in order, not just the
-        // rows fetched so far.
-        connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int section) {
-            if (section >= 0)
-                dataSet()->fetchAll();
-        });
+        // rows fetched so far: when the sort is chosen, and every time the
+        // dataset opens under a sort chosen earlier (a layout file's, or
+        // one made before a category was chosen).
+        connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ReportTableView::fetchAllWhenSorted);
+        connect(dataSet(), &Dataset::opened, this, &ReportTableView::fetchAllWhenSorted);
     }
 
     // A hidden column reports no width; the file still wants the one it had.
@@ -101,6 +101,12 @@ ReportTableView::ReportTableView(const QString &name, ReportModel *model, bool s
 Dataset *ReportTableView::dataSet() const
 {
     return m_model->dataSet();
+}
+
+void ReportTableView::fetchAllWhenSorted()
+{
+    if (isSortingEnabled() && horizontalHeader()->sortIndicatorSection() >= 0 && dataSet()->isOpen())
+        ErrorBox::guard([this] { dataSet()->fetchAll(); }, this);
 }
 
 void ReportTableView::applyBuiltInLayout(const QList<ColumnSpec> &columns)

@@ -55,6 +55,7 @@ public:
     int columnWidthKept(int logical) const;
 
 private:
+    void fetchAllWhenSorted();
     void followDataSet(int row);
     void followView(const QModelIndex &current);
     void showColumnChooser(const QPoint &position);

@@ -1,7 +1,9 @@
 #include "reports/ReportWindow.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "reports/ListLayout.h"
 #include "reports/ReportModel.h"
 #include "reports/ReportTableView.h"
+#include "resources/Resources.h"
 
 namespace vitrana {
 
@@ -61,7 +64,7 @@ ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, QWidget *pare
     m_categoryView->applyBuiltInLayout(kind.categoryColumns);
     m_productView->applyBuiltInLayout(kind.productColumns);
 
-    auto *buttons = new DocumentButtonDelegate(dm->ImageList1().value(1), this);
+    auto *buttons = new DocumentButtonDelegate(toolIcon(ToolIcon::Document), this);
     for (int column = 0; column < productModel->columnCount(); ++column) {
         if (documentColumnSlot(productModel->fieldAt(column)) > 0)
             m_productView->setItemDelegateForColumn(column, buttons);
@@ -119,10 +122,24 @@ QWidget *ReportWindow::makePage(const QString &name, ReportTableView *view, cons
 void ReportWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_languageRow)
+        m_languageRow.emplace(m_dm->languages());
     if (m_shown)
         return;
     m_shown = true;
     ErrorBox::guard([this] { openLists(); }, this);
+}
+
+void ReportWindow::hideEvent(QHideEvent *event)
+{
+    // Every way of closing hides the window (done(), a close request, a
+    // plain hide); a hide the window system makes, such as minimising,
+    // does not close it.
+    if (!event->spontaneous() && m_languageRow) {
+        ErrorBox::guard([this] { m_languageRow->restore(); }, this);
+        m_languageRow.reset();
+    }
+    QDialog::hideEvent(event);
 }
 
 void ReportWindow::openLists()
@@ -166,8 +183,10 @@ void ReportWindow::chooseCategory()
             m_pages->setCurrentIndex(1);
             m_product->close();
             const int key = m_category->fieldAsInt(m_kind.keyField);
-            // Every category name must be at hand for the link column.
-            m_category->fetchAll();
+            // Every category name must be at hand for the link column; a
+            // failed fetch has been reported and the list stays as it is.
+            if (!m_category->fetchAll())
+                return;
             m_product->setParamInt(m_kind.parameterName, key);
             m_product->open();
         },

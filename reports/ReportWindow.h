@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 
+#include "reports/CurrentRowKeeper.h"
 #include "reports/ReportKind.h"
 
 class QPushButton;
@@ -19,7 +22,9 @@ class DataModule;
 // the products linked to the chosen one with every column, and each
 // product name cell opens that language's document. Sectors and groups
 // differ only in their ReportKind. Shown modally and destroyed by whoever
-// opened it; the column layouts live in files beside the program.
+// opened it; the column layouts live in files beside the program. While
+// shown it reads the catalogue in the first language; the shared language
+// row goes back where it was when the window closes or goes.
 class ReportWindow : public QDialog
 {
     Q_OBJECT
@@ -39,6 +44,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -56,7 +62,9 @@ private:
     ReportTableView *m_categoryView = nullptr;
     ReportTableView *m_productView = nullptr;
     bool m_shown = false;
-    bool m_closed = false;
+    // The language row the main window was on: the window moves it while
+    // open and gives it back however it closes.
+    std::optional<CurrentRowKeeper> m_languageRow;
 };
 
 // Products by sector.

@@ -16,4 +16,15 @@ void initResources()
     initVitranaResources();
 }
 
+QIcon toolIcon(ToolIcon which)
+{
+    // Each has an @2x file beside it, which QIcon picks for dense screens.
+    switch (which) {
+    case ToolIcon::Save: return QIcon(QStringLiteral(":/images/icon_save.png"));
+    case ToolIcon::Document: return QIcon(QStringLiteral(":/images/icon_pdf.png"));
+    case ToolIcon::Print: return QIcon(QStringLiteral(":/images/icon_print.png"));
+    }
+    return QIcon();
+}
+
 } // namespace vitrana

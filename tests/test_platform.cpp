@@ -2,11 +2,13 @@
 // settings file and the program folder.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/AppVersion.h"
+#include "platform/DocumentOpener.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
@@ -129,24 +131,127 @@ private Q_SLOTS:
         ProgramFolder::setPath(QString());
     }
 
-    void passwordReadableByOthersIsRefused()
+    void refusedPasswordDropsOnlyThePassword_data()
     {
+        QTest::addColumn<bool>("private_");
+        QTest::addColumn<QString>("filePassword");
+        QTest::addColumn<QVariant>("environmentUser");
+        QTest::addColumn<QVariant>("environmentPassword");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("refused");
+        const QVariant unset;
+        QTest::newRow("owner-only file: all of it applies")
+            << true << "s3cret" << unset << unset << "KIOSK" << "s3cret" << false;
+        QTest::newRow("owner-only file: the environment overrides it")
+            << true << "s3cret" << QVariant("OTHER") << QVariant("from-environment") << "OTHER" << "from-environment"
+            << false;
+        QTest::newRow("readable file: only its password is dropped")
+            << false << "s3cret" << unset << unset << "KIOSK" << "" << true;
+        QTest::newRow("readable file: the environment's user and password apply")
+            << false << "s3cret" << QVariant("OTHER") << QVariant("from-environment") << "OTHER" << "from-environment"
+            << true;
+        QTest::newRow("readable file: the environment's password alone applies")
+            << false << "s3cret" << unset << QVariant("from-environment") << "KIOSK" << "from-environment" << true;
+        QTest::newRow("owner-only file: an empty environment password applies")
+            << true << "s3cret" << unset << QVariant("") << "KIOSK" << "" << false;
+        QTest::newRow("readable file without a password holds no secret")
+            << false << "" << unset << unset << "KIOSK" << "" << false;
+    }
+
+    void refusedPasswordDropsOnlyThePassword()
+    {
+        QFETCH(bool, private_);
+        QFETCH(QString, filePassword);
+        QFETCH(QVariant, environmentUser);
+        QFETCH(QVariant, environmentPassword);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
         QTemporaryDir dir;
+        ProgramFolder::setPath(dir.path());
         const QString ini = dir.filePath(QStringLiteral("vitrana.ini"));
         {
             QSettings file(ini, QSettings::IniFormat);
-            file.setValue(QStringLiteral("Database/Password"), QStringLiteral("s3cret"));
+            file.setValue(QStringLiteral("Database/UserName"), QStringLiteral("KIOSK"));
+            if (!filePassword.isEmpty())
+                file.setValue(QStringLiteral("Database/Password"), filePassword);
+            file.setValue(QStringLiteral("Database/Name"), QStringLiteral("catalogue-host:/srv/VITRANA.GDB"));
+            file.setValue(QStringLiteral("Link/WebAddress"), QStringLiteral("www.example.com.tr"));
         }
-        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (!private_)
+            permissions |= QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(ini, permissions));
+        qunsetenv("ISC_USER");
+        qunsetenv("ISC_PASSWORD");
+        if (environmentUser.isValid())
+            qputenv("ISC_USER", environmentUser.toString().toUtf8());
+        if (environmentPassword.isValid())
+            qputenv("ISC_PASSWORD", environmentPassword.toString().toUtf8());
+
+        QStringList refusals;
+        const Settings settings = Settings::load(ini, [&](const Error &error) { refusals << error.message(); });
+        qunsetenv("ISC_USER");
+        qunsetenv("ISC_PASSWORD");
+        ProgramFolder::setPath(QString());
+
+        QCOMPARE(settings.userName(), user);
+        QCOMPARE(settings.password(), password);
+        QCOMPARE(settings.databaseName(), QStringLiteral("catalogue-host:/srv/VITRANA.GDB"));
+        QCOMPARE(settings.webAddress(), QStringLiteral("www.example.com.tr"));
+        QCOMPARE(refusals.size(), refused ? 1 : 0);
+        if (refused) {
+            // It names the file and the cure, never the secret.
+            QVERIFY2(refusals.first().contains(QStringLiteral("chmod 600")), qPrintable(refusals.first()));
+            QVERIFY(refusals.first().contains(QFileInfo(ini).absoluteFilePath()));
+            QVERIFY(!refusals.first().contains(filePassword));
+        }
+    }
+
+    void documentThatCannotBeOpenedNamesItsFile_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("document") << true << "/srv/kiosk/Pictures/EN/mixer.pdf" << "\"/srv/kiosk/Pictures/EN/mixer.pdf\"";
+        QTest::newRow("web address") << false << " www.korvel.com.tr " << "http://www.korvel.com.tr";
+    }
+
+    void documentThatCannotBeOpenedNamesItsFile()
+    {
+        QFETCH(bool, file);
+        QFETCH(QString, target);
+        QFETCH(QString, named);
+        const auto open = [&] {
+            if (file)
+                DocumentOpener::openFile(target);
+            else
+                DocumentOpener::openWebAddress(target);
+        };
+        QList<QUrl> asked;
+        DocumentOpener::setHandler([&](const QUrl &url) {
+            asked << url;
+            return false;
+        });
+        QString message;
         try {
-            Settings::load(ini);
-            QFAIL("a password readable by others was accepted");
+            open();
         } catch (const Error &error) {
-            QVERIFY(error.message().contains(QStringLiteral("chmod 600")));
-            QVERIFY(!error.message().contains(QStringLiteral("s3cret")));
+            message = error.message();
         }
-        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(Settings::load(ini).password(), QStringLiteral("s3cret"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(message.contains(named), qPrintable(message));
+
+        // One that opens raises nothing.
+        DocumentOpener::setHandler([&](const QUrl &url) {
+            asked << url;
+            return true;
+        });
+        open();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.first(), asked.last());
+        DocumentOpener::setHandler(nullptr);
     }
 
     void terminationSignalsReachTheEventLoop_data()

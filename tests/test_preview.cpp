@@ -22,12 +22,15 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "data/CatalogueVocabulary.h"
 #include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
+#include "preview/FittedPicture.h"
 #include "preview/PageFit.h"
 #include "preview/PreviewWindow.h"
+#include "preview/PrinterSettings.h"
 #include "resources/Resources.h"
 #include "TestSupport.h"
 
@@ -86,16 +89,27 @@ class PreviewTest : public QObject
 private:
     std::unique_ptr<Sandbox> m_sandbox;
     std::unique_ptr<DataModule> m_dm;
+    // Each test's own previews print with settings of their own; the run's
+    // shared ones are for the previews opened as the product page does.
+    std::unique_ptr<PrinterSettings> m_printers;
     QList<Box> m_boxes;
     QString m_startDirectory;
 
     QString first() const { return m_sandbox->path(QStringLiteral("Pictures/EN/ABC-1000001.jpg")); }
     QString second() const { return m_sandbox->path(QStringLiteral("Pictures/EN/ABC-1000002.jpg")); }
 
+    // The captions as the main window hands them over: from the current
+    // language row.
+    PreviewCaptions captions() const
+    {
+        const LanguageCaptions language = LanguageCaptions::fromCurrentRow(*m_dm->languages());
+        return {language.print, language.save};
+    }
+
     // A preview as the product page opens it, without its modal loop.
     std::unique_ptr<PreviewWindow> preview(const QString &path)
     {
-        auto view = std::make_unique<PreviewWindow>(m_dm.get());
+        auto view = std::make_unique<PreviewWindow>(captions(), *m_printers);
         view->loadPicture(path, QSize(800, 559));
         view->setSourcePath(path);
         view->show();
@@ -177,16 +191,18 @@ private Q_SLOTS:
     void initTestCase()
     {
         initResources();
-        QApplication::setApplicationDisplayName(QStringLiteral("Vitrana"));
+        // A display name would be appended to every window title.
+        QApplication::setApplicationName(QStringLiteral("Vitrana"));
         m_startDirectory = QDir::currentPath();
     }
 
     void init()
     {
         m_boxes.clear();
+        m_printers = std::make_unique<PrinterSettings>();
         // The arithmetic needs no catalogue.
         const QByteArray function(QTest::currentTestFunction());
-        if (function == "fitOnThePage" || function == "roundingRules")
+        if (function == "fitOnThePage" || function == "roundingRules" || function == "fittedPicture")
             return;
         ErrorBox::setPresenter([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
             m_boxes << Box{kind, caption, text};
@@ -215,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
         m_dm.reset();
         m_sandbox.reset();
+        m_printers.reset();
     }
 
     void fitOnThePage_data()
@@ -305,16 +322,16 @@ private Q_SLOTS:
             QCOMPARE(view->font().pixelSize(), 11);
             QCOMPARE(view->sourcePath(), first());
 
-            const QList<QIcon> icons = m_dm->ImageList1();
             struct Expected
             {
                 const char *name;
                 int left;
-                int icon;
+                ToolIcon icon;
                 bool visible;
             };
-            for (const Expected &expected : {Expected{"btYazdir", 35, 2, true}, Expected{"btKayit", 150, 0, true},
-                                             Expected{"RzBitBtn1", 275, 0, false}}) {
+            for (const Expected &expected :
+                 {Expected{"btYazdir", 35, ToolIcon::Print, true}, Expected{"btKayit", 150, ToolIcon::Save, true},
+                  Expected{"RzBitBtn1", 275, ToolIcon::Save, false}}) {
                 auto *button = view->findChild<QToolButton *>(QLatin1String(expected.name));
                 QVERIFY2(button, expected.name);
                 QCOMPARE(button->pos(), QPoint(expected.left, 10));
@@ -322,7 +339,8 @@ private Q_SLOTS:
                 QCOMPARE(button->isVisible(), expected.visible);
                 QCOMPARE(button->focusPolicy(), Qt::NoFocus);
                 QVERIFY(button->autoRaise());
-                QCOMPARE(button->icon().pixmap(16).toImage(), icons.at(expected.icon).pixmap(16).toImage());
+                QVERIFY(!button->icon().isNull());
+                QCOMPARE(button->icon().pixmap(16).toImage(), toolIcon(expected.icon).pixmap(16).toImage());
             }
 
             // Captions of the language current at opening; a switch made
@@ -339,7 +357,7 @@ private Q_SLOTS:
 
             // Decoded to fit the screen, not at full size, and shown below
             // the button bar, centred and never enlarged.
-            auto *image = view->findChild<PreviewPicture *>(QStringLiteral("Image1"));
+            auto *image = view->findChild<FittedPicture *>(QStringLiteral("Image1"));
             QVERIFY(image);
             const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(0, 41);
             QCOMPARE(image->picture().size(), JpegLoader::fitSize(QSize(1000, 2000), area));
@@ -350,17 +368,145 @@ private Q_SLOTS:
             QVERIFY(qAbs(shown.center().x() - image->width() / 2) <= 1);
             checked = true;
         });
-        PreviewWindow::showPreview(m_dm.get(), first(), nullptr);
+        PreviewWindow::showPreview(captions(), first(), nullptr);
         QVERIFY(checked);
         // Destroyed once closed.
         QVERIFY(seen.isNull());
         QVERIFY(m_boxes.isEmpty());
     }
 
+    void captionsAsGiven_data()
+    {
+        QTest::addColumn<QString>("print");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("shownPrint");
+        QTest::addColumn<QString>("shownSave");
+        QTest::newRow("blanks of the print column kept")
+            << padded("Yazdır", 20) << "Kaydet" << padded("Yazdır", 20) << "Kaydet";
+        QTest::newRow("print caption cut to 20 characters")
+            << "Imprimer sur papier A4 maintenant" << "Enregistrer" << "Imprimer sur papier " << "Enregistrer";
+        QTest::newRow("no captions") << "" << "" << "" << "";
+    }
+
+    void captionsAsGiven()
+    {
+        QFETCH(QString, print);
+        QFETCH(QString, save);
+        QFETCH(QString, shownPrint);
+        QFETCH(QString, shownSave);
+        PreviewWindow view(PreviewCaptions{print, save}, *m_printers);
+        QCOMPARE(view.findChild<QToolButton *>(QStringLiteral("btYazdir"))->text(), shownPrint);
+        QCOMPARE(view.findChild<QToolButton *>(QStringLiteral("btKayit"))->text(), shownSave);
+    }
+
+    void printerChoiceKeptForTheRun()
+    {
+        const QString pdf = m_sandbox->path(QStringLiteral("kept.pdf"));
+        // The first preview: paper chosen in the page setup, then a printer
+        // and its settings in the print dialog, and a page printed.
+        whenOpen([&](PreviewWindow *view) {
+            PreviewWindow::setDialogRunner([&](QDialog &dialog) {
+                if (auto *setup = qobject_cast<QPageSetupDialog *>(&dialog)) {
+                    setup->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                                                QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                                                QPageLayout::Millimeter));
+                    return int(QDialog::Accepted);
+                }
+                auto *print = qobject_cast<QPrintDialog *>(&dialog);
+                if (!print)
+                    return int(QDialog::Rejected);
+                print->printer()->setOutputFormat(QPrinter::PdfFormat);
+                print->printer()->setOutputFileName(pdf);
+                print->printer()->setColorMode(QPrinter::GrayScale);
+                print->printer()->setDocName(QStringLiteral("kiosk page"));
+                return int(QDialog::Accepted);
+            });
+            view->setUpPrinterPage();
+            view->print();
+        });
+        PreviewWindow::showPreview(captions(), first(), nullptr);
+        QVERIFY2(errors().isEmpty(), errors().isEmpty() ? "" : qPrintable(errors().first().text));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+
+        // The second preview offers what the first one chose.
+        QPageLayout offeredPage;
+        QString offeredFile;
+        QPrinter::ColorMode offeredColour = QPrinter::Color;
+        QString offeredDocName;
+        QPageLayout::Orientation printOrientation = QPageLayout::Portrait;
+        whenOpen([&](PreviewWindow *view) {
+            PreviewWindow::setDialogRunner([&](QDialog &dialog) {
+                if (auto *setup = qobject_cast<QPageSetupDialog *>(&dialog))
+                    offeredPage = setup->printer()->pageLayout();
+                if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
+                    offeredFile = print->printer()->outputFileName();
+                    offeredColour = print->printer()->colorMode();
+                    offeredDocName = print->printer()->docName();
+                    printOrientation = print->printer()->pageLayout().orientation();
+                }
+                return int(QDialog::Rejected);
+            });
+            view->setUpPrinterPage();
+            view->print();
+        });
+        PreviewWindow::showPreview(captions(), second(), nullptr);
+        QCOMPARE(offeredPage.pageSize().id(), QPageSize::Letter);
+        QCOMPARE(offeredPage.orientation(), QPageLayout::Landscape);
+        QCOMPARE(offeredPage.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
+        QCOMPARE(offeredFile, pdf);
+        QCOMPARE(offeredColour, QPrinter::GrayScale);
+        QCOMPARE(offeredDocName, QStringLiteral("kiosk page"));
+        QCOMPARE(printOrientation, QPageLayout::Landscape);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void fittedPicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QRect>("shown");
+        QTest::newRow("tall picture shrunk, centred across") << QSize(1000, 2000) << QSize(300, 300)
+                                                              << QRect(75, 0, 150, 300);
+        QTest::newRow("wide picture shrunk, centred down") << QSize(600, 200) << QSize(300, 300)
+                                                            << QRect(0, 100, 300, 100);
+        QTest::newRow("small picture kept at its size") << QSize(100, 50) << QSize(300, 300)
+                                                         << QRect(100, 125, 100, 50);
+        QTest::newRow("no picture") << QSize() << QSize(300, 300) << QRect();
+    }
+
+    void fittedPicture()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QRect, shown);
+        FittedPicture widget;
+        widget.resize(box);
+        QImage image;
+        if (picture.isValid()) {
+            image = QImage(picture, QImage::Format_RGB32);
+            image.fill(Qt::darkRed);
+        }
+        widget.setPicture(image);
+        QCOMPARE(widget.pictureRect(), shown);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        if (!shown.isEmpty()) {
+            const QImage painted = widget.grab().toImage();
+            QCOMPARE(painted.pixelColor(shown.center()), QColor(Qt::darkRed));
+        }
+
+        int clicks = 0;
+        connect(&widget, &FittedPicture::clicked, this, [&] { ++clicks; });
+        QTest::mouseClick(&widget, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks, 0);
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks, 1);
+    }
+
     void smallPictureIsNotEnlarged()
     {
         auto view = preview(second());
-        auto *image = view->findChild<PreviewPicture *>(QStringLiteral("Image1"));
+        auto *image = view->findChild<FittedPicture *>(QStringLiteral("Image1"));
         QCOMPARE(image->picture().size(), QSize(600, 400));
         QTRY_VERIFY(image->width() > 600 && image->height() > 400);
         QCOMPARE(image->pictureRect().size(), QSize(600, 400));
@@ -384,7 +530,7 @@ private Q_SLOTS:
         whenOpen([&](PreviewWindow *) { shown = true; });
         QString message;
         try {
-            PreviewWindow::showPreview(m_dm.get(), path, nullptr);
+            PreviewWindow::showPreview(captions(), path, nullptr);
         } catch (const Error &error) {
             message = error.message();
         }

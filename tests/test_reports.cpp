@@ -3,6 +3,9 @@
 // the focused row, sorting, the layout files, the document buttons, and
 // the commands that open the windows and close the database.
 
+#include <algorithm>
+#include <functional>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -144,13 +147,13 @@ private Q_SLOTS:
         ErrorBox::setPresenter([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
             m_shown.append({kind, caption, text});
         });
-        DocumentOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
     }
 
     void init()
     {
         m_shown.clear();
         m_opened.clear();
+        DocumentOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
         m_sandbox = std::make_unique<Sandbox>();
         m_sandbox->createCatalogue();
         auto writer = m_sandbox->writer();
@@ -588,6 +591,45 @@ private Q_SLOTS:
         window->close();
     }
 
+    void documentThatCannotBeOpenedIsReported_data()
+    {
+        QTest::addColumn<bool>("fromMainWindow");
+        QTest::newRow("document button of the report") << false;
+        QTest::newRow("staff command of the main window") << true;
+    }
+
+    void documentThatCannotBeOpenedIsReported()
+    {
+        QFETCH(bool, fromMainWindow);
+        // As on a kiosk without a PDF viewer.
+        DocumentOpener::setHandler([this](const QUrl &url) {
+            m_opened.append(url);
+            return false;
+        });
+        const QString document = ProgramFolder::path() + QStringLiteral("Pictures/EN/mixer_en.pdf");
+        if (fromMainWindow) {
+            m_dm->languages()->open();
+            m_dm->sectors()->open();
+            m_dm->sectorProducts()->setParamInt("Prm_Sector_ID", m_dm->sectors()->fieldAsInt("SECTOR_ID"));
+            m_dm->sectorProducts()->open();
+            QWidget main;
+            StaffCommands commands(m_dm.get(), &main, [] { return 2; });
+            commands.openSectorProductDocument();
+        } else {
+            auto window = showWindow("frRSector");
+            chooseCategory(window.get(), 0);
+            pressDocumentButton(list(window.get(), true), 0, QStringLiteral("PRODUCT_NAME_02"));
+            QVERIFY(window->isVisible());
+            window->close();
+        }
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(document)});
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.first().kind, ErrorBox::Kind::Error);
+        QVERIFY2(m_shown.first().text.startsWith(
+                     QStringLiteral("Belge açılamadı: \"%1\".").arg(QDir::toNativeSeparators(document))),
+                 qPrintable(m_shown.first().text));
+    }
+
     void cellTextIsNotTheButton()
     {
         auto window = showWindow("frRSector");
@@ -611,6 +653,112 @@ private Q_SLOTS:
         QCOMPARE(language->recNo(), 1);
         QVERIFY(m_dm->groups()->isOpen());
         QCOMPARE(page(window.get()), 0);
+        window->close();
+    }
+
+    void languageRowComesBackOnClosing_data()
+    {
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Kapat on the categories, third language") << 3 << "categories button";
+        QTest::newRow("Kapat on the categories, second language") << 2 << "categories button";
+        QTest::newRow("back from the products, then Kapat") << 3 << "products then categories button";
+        QTest::newRow("a document opened in another language") << 2 << "document then close";
+        QTest::newRow("window closed by the window manager") << 3 << "close";
+        QTest::newRow("dialog rejected") << 2 << "reject";
+        QTest::newRow("dialog accepted") << 3 << "accept";
+        QTest::newRow("window hidden") << 3 << "hide";
+        QTest::newRow("window destroyed while open") << 2 << "destroy";
+    }
+
+    void languageRowComesBackOnClosing()
+    {
+        QFETCH(int, startRow);
+        QFETCH(QString, closing);
+        Dataset *language = m_dm->languages();
+        language->open();
+        language->setRecNo(startRow);
+        const QString folder = language->fieldAsString(QStringLiteral("PICTURE_FOLDER"));
+        auto window = showWindow("frRSector");
+        // While the window is open it reads the first language's folder.
+        QCOMPARE(language->recNo(), 1);
+        if (closing == QLatin1String("categories button")) {
+            QTest::mouseClick(window->findChild<QPushButton *>("btKapat0"), Qt::LeftButton);
+        } else if (closing == QLatin1String("products then categories button")) {
+            chooseCategory(window.get(), 0);
+            QTest::mouseClick(window->findChild<QPushButton *>("btKapat1"), Qt::LeftButton);
+            QTest::mouseClick(window->findChild<QPushButton *>("btKapat0"), Qt::LeftButton);
+        } else if (closing == QLatin1String("document then close")) {
+            chooseCategory(window.get(), 0);
+            pressDocumentButton(list(window.get(), true), 0, QStringLiteral("PRODUCT_NAME_03"));
+            QCOMPARE(language->recNo(), 3);
+            window->close();
+        } else if (closing == QLatin1String("close")) {
+            window->close();
+        } else if (closing == QLatin1String("reject")) {
+            window->reject();
+        } else if (closing == QLatin1String("accept")) {
+            window->accept();
+        } else if (closing == QLatin1String("hide")) {
+            window->hide();
+        } else {
+            window.reset();
+        }
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(language->recNo(), startRow);
+        QCOMPARE(language->fieldAsString(QStringLiteral("PICTURE_FOLDER")), folder);
+    }
+
+    void sortedListCoversEveryRow_data()
+    {
+        QTest::addColumn<QString>("sorting");
+        QTest::newRow("sort restored from the layout file") << "layout file";
+        QTest::newRow("sort applied before choosing") << "before choosing";
+        QTest::newRow("sort kept when choosing again") << "choosing again";
+    }
+
+    void sortedListCoversEveryRow()
+    {
+        QFETCH(QString, sorting);
+        // More products in one sector than the dataset fetches at once, in
+        // a scrambled order: the list's focused first row lands in its
+        // middle, so nothing scrolls to the end and fetches the rest.
+        constexpr int kProducts = Dataset::kChunk + 150;
+        QStringList codes;
+        m_dm.reset();
+        {
+            auto writer = m_sandbox->writer();
+            const int bulk = writer->addSector(QStringLiteral("S-BULK"), namesIn(QStringLiteral("Bulk")));
+            for (int product = 1; product <= kProducts; ++product) {
+                const int scrambled = product * 7919 % kProducts;
+                const QString code = QStringLiteral("B%1").arg(scrambled, 5, 10, QLatin1Char('0'));
+                codes << code;
+                writer->addProduct({code, bulk, 0, namesIn(code), {}});
+                writer->linkToSector(bulk);
+            }
+            writer->commit();
+        }
+        connectDataModule();
+        std::sort(codes.begin(), codes.end(), std::greater<QString>());
+
+        const QString file = QStringLiteral("cxGridDBTableViewRaporSektorDetay.ini");
+        if (sorting == QLatin1String("layout file"))
+            m_sandbox->writeFile(file, "[Column_PRODUCT_CODE]\nSort=descending\n");
+        auto window = showWindow("frRSector");
+        ReportTableView *products = list(window.get(), true);
+        const int codeColumn = products->columnOf("PRODUCT_CODE");
+        if (sorting == QLatin1String("before choosing"))
+            products->sortByColumn(codeColumn, Qt::DescendingOrder);
+        if (sorting == QLatin1String("choosing again")) {
+            chooseCategory(window.get(), 2);
+            products->sortByColumn(codeColumn, Qt::DescendingOrder);
+            QTest::mouseClick(window->findChild<QPushButton *>("btKapat1"), Qt::LeftButton);
+        }
+        chooseCategory(window.get(), 2);
+        QCOMPARE(page(window.get()), 1);
+        QCOMPARE(products->horizontalHeader()->sortIndicatorSection(), codeColumn);
+        QCOMPARE(columnTexts(products, "PRODUCT_CODE"), codes);
+        QVERIFY(m_shown.isEmpty());
         window->close();
     }
 
