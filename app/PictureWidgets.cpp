@@ -172,33 +172,4 @@ void LinkLabel::keyPressEvent(QKeyEvent *event)
     QLabel::keyPressEvent(event);
 }
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
-{
-    setCursor(Qt::PointingHandCursor);
-}
-
-void PictureBox::setPicture(const QImage &picture)
-{
-    m_picture = picture;
-    update();
-}
-
-void PictureBox::paintEvent(QPaintEvent *)
-{
-    if (m_picture.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize shown = JpegLoader::fitSize(m_picture.size(), size());
-    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    painter.drawImage(target, m_picture);
-}
-
-void PictureBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
-}
-
 } // namespace vitrana

@@ -94,25 +94,4 @@ private:
     void openAddress();
 };
 
-// A picture shown centred in its box, shrunk to fit keeping its
-// proportions and never enlarged; clicking it asks for the preview.
-class PictureBox : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit PictureBox(QWidget *parent = nullptr);
-    void setPicture(const QImage &picture);
-    const QImage &picture() const { return m_picture; }
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QImage m_picture;
-};
-
 } // namespace vitrana

@@ -1,15 +1,19 @@
 #include "app/ProductPage.h"
 
-#include <optional>
-
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/ProductPictures.h"
-#include "platform/Error.h"
+#include "platform/ErrorBox.h"
+#include "platform/JpegLoader.h"
+#include "platform/Logging.h"
+#include "preview/FittedPicture.h"
 
 namespace vitrana {
 
-ProductPage::ProductPage(QWidget *parent) : BrowsePage(4, QStringLiteral(":/images/browse.png"), parent)
+ProductPage::ProductPage(QWidget *parent)
+    : BrowsePage(4, QStringLiteral(":/images/browse.png"), parent), m_pictureCache(std::make_shared<PictureCache>())
 {
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("lbUrunAdi"));
@@ -24,10 +28,11 @@ ProductPage::ProductPage(QWidget *parent) : BrowsePage(4, QStringLiteral(":/imag
 
     const std::array<int, 2> lefts = {205, 535};
     for (int place = 0; place < 2; ++place) {
-        auto *picture = new PictureBox(this);
+        auto *picture = new FittedPicture(this);
         picture->setObjectName(QStringLiteral("Image%1").arg(place + 1));
         picture->setGeometry(QRect(QPoint(lefts[size_t(place)], 200), kPictureBox));
-        connect(picture, &PictureBox::clicked, this, [this, place] { Q_EMIT pictureClicked(place); });
+        picture->setCursor(Qt::PointingHandCursor);
+        connect(picture, &FittedPicture::clicked, this, [this, place] { Q_EMIT pictureClicked(place); });
         m_pictures[size_t(place)] = picture;
 
         auto *holder = new QLineEdit(this);
@@ -36,6 +41,8 @@ ProductPage::ProductPage(QWidget *parent) : BrowsePage(4, QStringLiteral(":/imag
         m_holders[size_t(place)] = holder;
     }
 }
+
+ProductPage::~ProductPage() = default;
 
 void ProductPage::showProduct(const QString &name, const std::array<QString, 2> &documentPictures)
 {
@@ -61,44 +68,108 @@ void ProductPage::showPictures(Holders holders)
         if (found || holders == Holders::Always)
             m_holders[place]->setText(m_documentPictures[place]);
     }
-    std::array<QImage, 2> pictures;
+
+    const quint64 request = ++m_request;
+    // A return to pictures already decoded shows them at once.
+    if (const std::optional<PlacedPair> decoded = alreadyDecoded(files)) {
+        m_pending = false;
+        place(*decoded);
+        return;
+    }
+
+    // No place keeps the previous product's picture while this one's are
+    // read, to be seen or previewed as if it were this product's.
+    for (int place = 0; place < 2; ++place) {
+        m_pictures[size_t(place)]->setPicture(QImage());
+        m_shownFiles[size_t(place)].clear();
+    }
+    m_pending = true;
+    auto *watcher = new QFutureWatcher<PlacedPair>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        // The visitor has moved on to another product or language: its
+        // pictures stay in the cache, this page shows the newer ones.
+        if (request != m_request)
+            return;
+        m_pending = false;
+        place(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&m_decoders, [cache = m_pictureCache, files, fallback = noImagePath()] {
+        return decode(*cache, files, fallback);
+    }));
+}
+
+std::optional<ProductPage::PlacedPair> ProductPage::alreadyDecoded(const std::array<QString, 2> &files) const
+{
+    PlacedPair pair;
     try {
-        pictures = m_pictureCache.loadPair(files[0], files[1], kPictureBox);
-    } catch (const Error &) {
-        // Decoded together, but reported as if decoded in turn: the first
-        // failure is the one the visitor is told of. No place keeps the
-        // previous product's picture: a place that cannot show its own
-        // shows the fallback, or nothing when that fails too.
-        std::optional<Error> first;
-        for (int place = 0; place < 2; ++place) {
-            try {
-                showInPlace(place, m_pictureCache.load(files[size_t(place)], kPictureBox), files[size_t(place)]);
-            } catch (const Error &error) {
-                if (!first)
-                    first = error;
-                showFallback(place);
-            }
+        for (size_t place = 0; place < 2; ++place) {
+            pair[place] = {m_pictureCache->cached(files[place], kPictureBox), files[place], std::nullopt};
+            if (pair[place].picture.isNull())
+                return std::nullopt;
         }
-        throw *first;
-    }
-    for (int place = 0; place < 2; ++place)
-        showInPlace(place, pictures[size_t(place)], files[size_t(place)]);
-}
-
-void ProductPage::showFallback(int place)
-{
-    const QString fallback = noImagePath();
-    try {
-        showInPlace(place, m_pictureCache.load(fallback, kPictureBox), fallback);
     } catch (const Error &) {
-        showInPlace(place, QImage(), QString());
+        // A remembered failure is reported as a fresh one would be.
+        return std::nullopt;
     }
+    return pair;
 }
 
-void ProductPage::showInPlace(int place, const QImage &picture, const QString &file)
+// Runs on a worker thread; everything it touches is its own or the
+// cache, which is safe to share.
+ProductPage::PlacedPair ProductPage::decode(PictureCache &cache, const std::array<QString, 2> &files,
+                                            const QString &fallback)
 {
-    m_pictures[size_t(place)]->setPicture(picture);
-    m_shownFiles[size_t(place)] = file;
+    PlacedPair pair;
+    const auto attempt = [&](size_t place, const std::function<QImage()> &load) {
+        try {
+            pair[place].picture = load();
+            return true;
+        } catch (const Error &error) {
+            pair[place].error = error;
+        } catch (const std::bad_alloc &) {
+            pair[place].error = Error(QStringLiteral("Out of memory"));
+        }
+        return false;
+    };
+    try {
+        const std::array<QImage, 2> pictures = cache.loadPair(files[0], files[1], kPictureBox);
+        for (size_t place = 0; place < 2; ++place)
+            pair[place] = {pictures[place], files[place], std::nullopt};
+        return pair;
+    } catch (const std::exception &) {
+        // Each place on its own below: a picture decoded beside one that
+        // failed is in the cache, the failure is remembered.
+    }
+    for (size_t place = 0; place < 2; ++place) {
+        pair[place].file = files[place];
+        if (attempt(place, [&] { return cache.load(files[place], kPictureBox); }))
+            continue;
+        const std::optional<Error> failure = pair[place].error;
+        // A place that cannot show its own picture shows the fallback, or
+        // nothing when that fails too.
+        pair[place].file = fallback;
+        if (!attempt(place, [&] { return cache.load(fallback, kPictureBox); }))
+            pair[place].file.clear();
+        pair[place].error = failure;
+    }
+    return pair;
+}
+
+void ProductPage::place(const PlacedPair &pair)
+{
+    for (size_t place = 0; place < 2; ++place) {
+        m_pictures[place]->setPicture(pair[place].picture);
+        m_shownFiles[place] = pair[place].file;
+    }
+    Q_EMIT picturesShown();
+    for (const Placed &placed : pair) {
+        if (placed.error) {
+            qCWarning(lcPicture).noquote() << placed.error->message();
+            ErrorBox::showError(placed.error->message(), this);
+            break;
+        }
+    }
 }
 
 } // namespace vitrana

@@ -1,19 +1,27 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 
 #include <QLineEdit>
+#include <QThreadPool>
 
 #include "app/BrowsePage.h"
-#include "platform/JpegLoader.h"
+#include "platform/Error.h"
 
 namespace vitrana {
+
+class FittedPicture;
+class PictureCache;
 
 // Page 4: the product's name and the first two pages of its document.
 // The page decides what each picture place shows: the document's page
 // picture, or the fallback where that file is missing or cannot be shown.
-// A click on a place asks for the preview of exactly what it shows. The
-// hidden holders keep the document's picture paths as they were last set.
+// Pictures not already decoded are decoded on a worker thread, so the page
+// and its buttons answer while a large picture is read. A click on a place
+// asks for the preview of exactly what it shows. The hidden holders keep
+// the document's picture paths as they were last set.
 class ProductPage : public BrowsePage
 {
     Q_OBJECT
@@ -21,16 +29,20 @@ public:
     static constexpr QSize kPictureBox = QSize(270, 350);
 
     explicit ProductPage(QWidget *parent = nullptr);
+    ~ProductPage() override;
 
     QLabel *nameLabel() const { return m_name; }
-    PictureBox *picture(int place) const { return m_pictures[size_t(place)]; }
+    FittedPicture *picture(int place) const { return m_pictures[size_t(place)]; }
     QLineEdit *holder(int place) const { return m_holders[size_t(place)]; }
     // The file the place shows now; empty when it shows nothing.
     QString shownFile(int place) const { return m_shownFiles[size_t(place)]; }
+    // Whether the pictures of the product shown are still being decoded.
+    bool picturesPending() const { return m_pending; }
 
     // Shows a product: its name and its document's page pictures. The
-    // holders name the pictures even when they are missing. Raises the
-    // first picture error after every place shows what it can.
+    // holders name the pictures even when they are missing. A picture that
+    // cannot be shown is reported once both places show what they can,
+    // the first place's failure first, as if they were decoded in turn.
     void showProduct(const QString &name, const std::array<QString, 2> &documentPictures);
     // The same product in another language. Off screen only the name
     // changes; the pictures follow when the page is opened. A missing
@@ -39,19 +51,37 @@ public:
 
 Q_SIGNALS:
     void pictureClicked(int place);
+    // Both places show their final pictures for the product last asked for.
+    void picturesShown();
 
 private:
+    struct Placed
+    {
+        QImage picture;
+        QString file;
+        std::optional<Error> error;
+    };
+    using PlacedPair = std::array<Placed, 2>;
+
     enum class Holders { Always, WhereFound };
     void showPictures(Holders holders);
-    void showInPlace(int place, const QImage &picture, const QString &file);
-    void showFallback(int place);
+    std::optional<PlacedPair> alreadyDecoded(const std::array<QString, 2> &files) const;
+    void place(const PlacedPair &pair);
+    static PlacedPair decode(PictureCache &cache, const std::array<QString, 2> &files, const QString &fallback);
 
     QLabel *m_name;
-    std::array<PictureBox *, 2> m_pictures{};
+    std::array<FittedPicture *, 2> m_pictures{};
     std::array<QLineEdit *, 2> m_holders{};
     std::array<QString, 2> m_documentPictures;
     std::array<QString, 2> m_shownFiles;
-    PictureCache m_pictureCache;
+    // Shared with the decodes still running when the page goes away.
+    std::shared_ptr<PictureCache> m_pictureCache;
+    // Decodes run on a pool of their own: Qt's image scaling hands work to
+    // the global pool and waits for it, which a decode holding a global
+    // pool thread would never see done. Destroyed first, it waits for them.
+    QThreadPool m_decoders;
+    quint64 m_request = 0;
+    bool m_pending = false;
 };
 
 } // namespace vitrana

@@ -12,6 +12,7 @@
 
 #include "app/DataAwareList.h"
 #include "app/MainWindow.h"
+#include "app/ProductPage.h"
 #include "data/DataModule.h"
 #include "platform/ErrorBox.h"
 #include "resources/Resources.h"
@@ -110,6 +111,15 @@ inline void click(QWidget *window, const QString &name)
     QVERIFY2(button, qPrintable(name));
     QVERIFY2(button->isVisible(), qPrintable(name + QStringLiteral(" is not visible")));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The product page decodes its pictures on a worker thread; this waits,
+// within a limit, until both places show what they will show.
+inline void waitForPictures(MainWindow &window)
+{
+    auto *page = window.findChild<ProductPage *>();
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->picturesPending(), 10000);
 }
 
 inline int currentPage(MainWindow &window)

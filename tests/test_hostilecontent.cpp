@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/PictureWidgets.h"
+#include "preview/FittedPicture.h"
 #include "MainWindowFixture.h"
 #include "platform/ErrorBox.h"
 
@@ -62,11 +62,12 @@ class HostileContentTest : public QObject
         QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
         QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4")), Qt::Key_Return);
         QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
+        waitForPictures(*m_window);
     }
 
     QImage picture(int place)
     {
-        auto *box = child<PictureBox>(m_window.get(), QStringLiteral("Image%1").arg(place + 1));
+        auto *box = child<FittedPicture>(m_window.get(), QStringLiteral("Image%1").arg(place + 1));
         return box ? box->picture() : QImage();
     }
 

@@ -3,12 +3,15 @@
 // pictures and the holders that the preview reads.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 
-#include "app/PictureWidgets.h"
+#include "preview/FittedPicture.h"
 #include "app/ProductPictures.h"
 #include "MainWindowFixture.h"
 #include "platform/JpegLoader.h"
+#include "tests/fuzz/JpegBombs.h"
 
 using namespace vitrana;
 using namespace vitrana::test;
@@ -43,7 +46,7 @@ class ProductPageTest : public QObject
     MainWindow &window() { return *m_window; }
     QImage picture(int place)
     {
-        return child<PictureBox>(m_window.get(), QStringLiteral("Image%1").arg(place + 1))->picture();
+        return child<FittedPicture>(m_window.get(), QStringLiteral("Image%1").arg(place + 1))->picture();
     }
     QString holder(int place)
     {
@@ -72,6 +75,7 @@ class ProductPageTest : public QObject
         products->dataSet()->setCurrentRow(row);
         QTest::keyClick(products, Qt::Key_Return);
         QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        waitForPictures(window());
     }
 
 private Q_SLOTS:
@@ -165,6 +169,7 @@ private Q_SLOTS:
         QTest::keyClick(categories, Qt::Key_Return);
         QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid4")), Qt::Key_Return);
         QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        waitForPictures(window());
         QCOMPARE(productName(), QString());
         // The folder holds a "0001.jpg": the empty name finds it.
         QVERIFY(near(centreOf(picture(0)), kFirstEN));
@@ -176,6 +181,7 @@ private Q_SLOTS:
         start();
         openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Tap 01"));
         click(&window(), QStringLiteral("btTS5_Ingilizce"));
+        waitForPictures(window());
         QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
         QCOMPARE(productName(), QStringLiteral("Tap 02"));
         QVERIFY(near(centreOf(picture(0)), kFirstEN));
@@ -186,6 +192,7 @@ private Q_SLOTS:
         // English, and a click previews the fallback it shows, not the
         // English page.
         click(&window(), QStringLiteral("btTS5_Fransizca"));
+        waitForPictures(window());
         QCOMPARE(productName(), QStringLiteral("Tap 03"));
         QVERIFY(near(centreOf(picture(0)), kNoImage));
         QVERIFY(near(centreOf(picture(1)), kNoImage));
@@ -222,6 +229,7 @@ private Q_SLOTS:
         auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
         products->dataSet()->setCurrentRow(int(visibleRows(products).indexOf(QStringLiteral("Sink 01"))));
         QTest::keyClick(products, Qt::Key_Return);
+        waitForPictures(window());
         QCOMPARE(m_boxes->errors().size(), 1);
         QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("JPEG error #")), qPrintable(m_boxes->errors().first()));
         QCOMPARE(productName(), QStringLiteral("Sink 01"));
@@ -284,6 +292,40 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->errors().size(), 1);
         QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("Cannot open file \"NoImage.jpg\".")),
                  qPrintable(m_boxes->errors().first()));
+    }
+
+    // A large picture is read on a worker thread: the page answers at
+    // once, and Back and the language buttons work while it is decoded.
+    void largePictureKeepsThePageAnswering()
+    {
+        m_sandbox->writeFile(QStringLiteral("Pictures/TR/TAP-10001.jpg"), bombs::progressive(QSize(6000, 6000), 1));
+        start();
+        click(&window(), QStringLiteral("btMTurkce"));
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid3")), Qt::Key_Return);
+        auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
+        products->dataSet()->setCurrentRow(int(visibleRows(products).indexOf(QStringLiteral("Tap 01"))));
+        auto *page = window().findChild<ProductPage *>();
+        QVERIFY(page);
+        QSignalSpy shown(page, &ProductPage::picturesShown);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(products, Qt::Key_Return);
+        const qint64 answered = clock.elapsed();
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QVERIFY(page->picturesPending());
+        // Nothing of the previous state is on show meanwhile.
+        QVERIFY(page->shownFile(0).isEmpty());
+        click(&window(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QTest::keyClick(products, Qt::Key_Return);
+        click(&window(), QStringLiteral("btTS5_Ingilizce"));
+        QCOMPARE(window().languageSlot(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->picturesPending(), 20000);
+        QVERIFY2(answered < clock.elapsed(), qPrintable(QString::number(answered)));
+        // The page shows the language asked for last, not the older decode.
+        QVERIFY(near(centreOf(picture(0)), kFirstEN));
+        QCOMPARE(m_boxes->errors(), QStringList());
     }
 };
 
