@@ -68,4 +68,9 @@ QString builtVersion()
     return formatWords(kVersionRecord.fileVersionMS, kVersionRecord.fileVersionLS);
 }
 
+QString productTitle()
+{
+    return QStringLiteral("Korvel Vitrana Programı");
+}
+
 } // namespace vitrana

@@ -14,4 +14,9 @@ QString appVersion(const QString &fileName);
 // The version this program was built with, from the build's project version.
 QString builtVersion();
 
+// The product's title: the error box's caption and the start of the main
+// window's. It is not the application display name, which Qt would append
+// to every window's title.
+QString productTitle();
+
 } // namespace vitrana

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/AppVersion.h"
 #include "platform/Error.h"
 
 namespace vitrana {
@@ -29,19 +30,14 @@ QString ErrorBox::errorText(const QString &message)
     return message;
 }
 
-QString ErrorBox::applicationTitle()
-{
-    return QApplication::applicationDisplayName();
-}
-
 void ErrorBox::showError(const QString &message, QWidget *parent)
 {
     const QString text = errorText(message);
     if (presenter()) {
-        presenter()(Kind::Error, applicationTitle(), text);
+        presenter()(Kind::Error, productTitle(), text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, owner(parent));
+    QMessageBox box(QMessageBox::Critical, productTitle(), text, QMessageBox::Ok, owner(parent));
     box.setObjectName(QStringLiteral("errorBox"));
     box.exec();
 }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
@@ -319,7 +320,7 @@ void PreviewWindow::copyPicture(const QString &source, const QString &target)
 void PreviewWindow::notSaved(const QString &reason)
 {
     ErrorBox::showMessage(QStringLiteral("Resim kaydedilmedi: %1.").arg(reason),
-                          QApplication::applicationDisplayName(), this);
+                          productTitle(), this);
 }
 
 void PreviewWindow::setUpPage()

@@ -177,7 +177,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         initResources();
-        QApplication::setApplicationDisplayName(QStringLiteral("Vitrana"));
         m_startDirectory = QDir::currentPath();
     }
 
@@ -572,7 +571,7 @@ private Q_SLOTS:
         const QList<Box> shown = messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY(errors().isEmpty());
-        QCOMPARE(shown.first().caption, QStringLiteral("Vitrana"));
+        QCOMPARE(shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
         const QString expected =
             QString(message)
                 .replace(QStringLiteral("<file>"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
