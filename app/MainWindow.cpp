@@ -62,7 +62,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     setObjectName(QStringLiteral("frMain"));
     setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
-    setWindowTitle(QApplication::applicationDisplayName() + QLatin1Char(' ')
+    setWindowTitle(productTitle() + QLatin1Char(' ')
                    + appVersion(QCoreApplication::applicationFilePath()));
     resize(1053, 700);
     if (const QScreen *screen = QGuiApplication::primaryScreen())

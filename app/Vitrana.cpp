@@ -1,5 +1,8 @@
 // The catalogue browser's entry point.
 
+#include <cstdio>
+#include <variant>
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -9,19 +12,54 @@
 #include "platform/TerminationSignals.h"
 #include "resources/Resources.h"
 
-int main(int argc, char *argv[])
+namespace {
+
+// What the browser starts with when the command line asks for it.
+struct BrowserStart
 {
-    vitrana::TerminationSignals::block();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vitrana"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
-    QApplication::setApplicationVersion(vitrana::builtVersion());
-    vitrana::initResources();
+    QString catalogueFolder;
+    QString settingsFile;
+};
+
+// QApplication's own options (-platform eglfs, -style fusion, ...) are
+// consumed by QApplication only after the command line was read here, so
+// they are accepted and left to it.
+struct ToolkitOption
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"display", true},
+    {"geometry", true}, {"style", true}, {"stylesheet", true}, {"session", true},
+    {"reverse", false}, {"nograb", false}, {"dograb", false}, {"sync", false}, {"widgetcount", false},
+};
+
+void printTo(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Reads the command line on a QCoreApplication, which needs no display:
+// --help, --version and a mistyped option are answered from a terminal or a
+// script on a kiosk that has no screen. Returns the exit status when the
+// command line was answered here.
+std::variant<BrowserStart, int> readCommandLine(int &argc, char **argv)
+{
+    const QCoreApplication commandLine(argc, argv);
 
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("Korvel Vitrana: product catalogue browser"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    // Not addHelpOption(): its --help-all promises Qt's own options, which
+    // only a QApplication lists.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption catalogue(QStringLiteral("catalogue"),
                                        QStringLiteral("The program folder: catalogue, pictures, layouts."),
                                        QStringLiteral("folder"));
@@ -29,11 +67,55 @@ int main(int argc, char *argv[])
                                       QStringLiteral("file"));
     parser.addOption(catalogue);
     parser.addOption(settings);
-    parser.process(application);
-    if (parser.isSet(catalogue))
-        vitrana::ProgramFolder::setPath(parser.value(catalogue));
+    for (const ToolkitOption &toolkit : kToolkitOptions) {
+        QCommandLineOption option(QString::fromLatin1(toolkit.name));
+        if (toolkit.takesValue)
+            option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 
-    vitrana::MainWindow frMain(parser.value(settings));
+    const bool understood = parser.parse(QCoreApplication::arguments());
+    if (understood && parser.isSet(help)) {
+        printTo(stdout, parser.helpText());
+        return 0;
+    }
+    if (understood && parser.isSet(version)) {
+        printTo(stdout, QCoreApplication::applicationName() + QLatin1Char(' ')
+                            + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+        return 0;
+    }
+    QString mistake = parser.errorText();
+    if (understood && !parser.positionalArguments().isEmpty())
+        mistake = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+    if (!mistake.isEmpty()) {
+        printTo(stderr, mistake + QStringLiteral("\n\n") + parser.helpText());
+        return 1;
+    }
+    return BrowserStart{parser.value(catalogue), parser.value(settings)};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    vitrana::TerminationSignals::block();
+    // No application display name: Qt's X11 and Wayland layers would append
+    // it to every window's title, and each window shows its own caption.
+    QCoreApplication::setApplicationName(QStringLiteral("vitrana"));
+    QCoreApplication::setApplicationVersion(vitrana::builtVersion());
+
+    const auto commandLine = readCommandLine(argc, argv);
+    if (const int *exitStatus = std::get_if<int>(&commandLine))
+        return *exitStatus;
+    const auto &start = std::get<BrowserStart>(commandLine);
+
+    QApplication application(argc, argv);
+    vitrana::initResources();
+    if (!start.catalogueFolder.isEmpty())
+        vitrana::ProgramFolder::setPath(start.catalogueFolder);
+
+    vitrana::MainWindow frMain(start.settingsFile);
     frMain.show();
     return QApplication::exec();
 }

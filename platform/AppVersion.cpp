@@ -41,4 +41,9 @@ QString appVersion(const QString &fileName)
     return QString();
 }
 
+QString productTitle()
+{
+    return QStringLiteral("Korvel Vitrana Programı");
+}
+
 } // namespace vitrana

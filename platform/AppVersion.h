@@ -20,4 +20,9 @@ QString builtVersion();
 // "major.minor.patch.tweak" from a version record's two 32-bit words.
 QString formatVersionWords(std::uint32_t ms, std::uint32_t ls);
 
+// The product's title: the error box's caption and the start of the main
+// window's. It is not the application display name, which Qt would append
+// to every window's title.
+QString productTitle();
+
 } // namespace vitrana

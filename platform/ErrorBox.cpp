@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/AppVersion.h"
 #include "platform/Error.h"
 
 namespace vitrana {
@@ -39,19 +40,14 @@ QString ErrorBox::errorText(const QString &message)
     return message;
 }
 
-QString ErrorBox::applicationTitle()
-{
-    return QApplication::applicationDisplayName();
-}
-
 void ErrorBox::showError(const QString &message, QWidget *parent)
 {
     const QString text = errorText(message);
     if (presenter()) {
-        presenter()(Kind::Error, applicationTitle(), text);
+        presenter()(Kind::Error, productTitle(), text);
         return;
     }
-    runBox(QMessageBox::Critical, applicationTitle(), text, QStringLiteral("errorBox"), parent);
+    runBox(QMessageBox::Critical, productTitle(), text, QStringLiteral("errorBox"), parent);
 }
 
 void ErrorBox::showErrorLater(const QString &message)

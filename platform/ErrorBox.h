@@ -36,9 +36,6 @@ public:
     static bool guard(const std::function<void()> &work, QWidget *parent = nullptr);
 
     static void setPresenter(Presenter presenter);
-
-private:
-    static QString applicationTitle();
 };
 
 } // namespace vitrana

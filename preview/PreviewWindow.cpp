@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
@@ -300,7 +301,7 @@ void PreviewWindow::copyPicture(const QString &source, const QString &target)
 void PreviewWindow::notSaved(const QString &reason)
 {
     ErrorBox::showMessage(QStringLiteral("Resim kaydedilmedi: %1.").arg(reason),
-                          QApplication::applicationDisplayName(), this);
+                          productTitle(), this);
 }
 
 void PreviewWindow::setUpPage()

@@ -89,10 +89,11 @@ inline Catalogue fillCatalogue(Sandbox &sandbox, const QStringList &codes = {QSt
     return ids;
 }
 
-// The application as the browser's entry point sets it up.
+// The application as the browser's entry point sets it up: named, but with
+// no display name, which Qt would append to every window's title.
 inline void setUpApplication()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvel Vitrana Programı"));
+    QApplication::setApplicationName(QStringLiteral("vitrana"));
     initResources();
 }
 

@@ -191,8 +191,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         initResources();
-        // A display name would be appended to every window title.
-        QApplication::setApplicationName(QStringLiteral("Vitrana"));
         m_startDirectory = QDir::currentPath();
     }
 
@@ -718,7 +716,7 @@ private Q_SLOTS:
         const QList<Box> shown = messages();
         QCOMPARE(shown.size(), 1);
         QVERIFY(errors().isEmpty());
-        QCOMPARE(shown.first().caption, QStringLiteral("Vitrana"));
+        QCOMPARE(shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
         const QString expected =
             QString(message)
                 .replace(QStringLiteral("<file>"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))

@@ -1,0 +1,378 @@
+// The real browser executable as a terminal, a script or a service manager
+// runs it: the command line answered where there is no display, the start on
+// a catalogue folder and a settings file, the end on SIGTERM, and the
+// windows' titles as the X server holds them, which is what a user reads.
+
+#include <memory>
+
+#include <QDir>
+#include <QMap>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "platform/AppVersion.h"
+#include "platform/Error.h"
+
+using namespace vitrana;
+using namespace vitrana::test;
+
+namespace {
+
+const QString kBrowser = QStringLiteral(VITRANA_BROWSER);
+const QString kTitle = QStringLiteral("Korvel Vitrana Programı");
+// Generous: the sanitizer build starts the engine slowly. A failed wait
+// takes three times as long, which stays within Qt Test's watchdog.
+constexpr int kTimeLimit = 40000;
+
+QString mainWindowTitle()
+{
+    return kTitle + QLatin1Char(' ') + appVersion(kBrowser);
+}
+
+// The environment of a terminal on a kiosk reached over ssh: no display of
+// any kind and no platform chosen.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// A program started by a test, never left running after it.
+class Program
+{
+public:
+    Program(const QString &executable, const QStringList &arguments, const QProcessEnvironment &environment)
+    {
+        m_process.setProgram(executable);
+        m_process.setArguments(arguments);
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QDir::tempPath());
+        m_process.start();
+    }
+    ~Program()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(kTimeLimit);
+    }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    QProcess &process() { return m_process; }
+    QString pid() const { return QString::number(m_process.processId()); }
+
+    // The files the process holds open, as /proc shows them.
+    QStringList openFiles() const
+    {
+        QStringList files;
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid()));
+        for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            files << descriptor.symLinkTarget();
+        return files;
+    }
+
+private:
+    QProcess m_process;
+};
+
+QString runTool(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment,
+                int *exitCode = nullptr)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(kTimeLimit) || process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("<%1 did not finish: %2>").arg(tool, process.errorString());
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A virtual X server of its own on the first free display.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // -displayfd 1: the server picks a free display and writes its number to standard output.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(kTimeLimit))
+            m_server.kill();
+    }
+
+    // Waits for the server's display number.
+    bool ready()
+    {
+        while (!m_server.canReadLine()) {
+            if (!m_server.waitForReadyRead(kTimeLimit))
+                return false;
+        }
+        m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+        return true;
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = withoutDisplay();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        // xprop writes the titles in the locale's encoding.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        return environment;
+    }
+
+    // The program's mapped windows by their title as the X server holds it
+    // in _NET_WM_NAME; a window whose WM_NAME differs shows both.
+    QMap<QString, QString> windows(const Program &program) const
+    {
+        const QString found = runTool(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       program.pid(), QStringLiteral("--name"), QStringLiteral(".*")},
+                                      environment());
+        static const QRegularExpression property(QStringLiteral("^(_NET_WM_PID|_NET_WM_NAME|WM_NAME) = \"?(.*?)\"?$"),
+                                                 QRegularExpression::MultilineOption);
+        QMap<QString, QString> windows;
+        for (const QString &window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString properties = runTool(QStringLiteral("xprop"),
+                                               {QStringLiteral("-id"), window, QStringLiteral("-notype"),
+                                                QStringLiteral("_NET_WM_PID"), QStringLiteral("_NET_WM_NAME"),
+                                                QStringLiteral("WM_NAME")},
+                                               environment());
+            QMap<QString, QString> values;
+            for (auto match = property.globalMatch(properties); match.hasNext();) {
+                const QRegularExpressionMatch next = match.next();
+                values.insert(next.captured(1), next.captured(2));
+            }
+            // xdotool also lists windows that carry no process id at all.
+            if (values.value(QStringLiteral("_NET_WM_PID")) != program.pid())
+                continue;
+            const QString title = values.value(QStringLiteral("_NET_WM_NAME"), QStringLiteral("<no _NET_WM_NAME>"));
+            const QString plain = values.value(QStringLiteral("WM_NAME"), QStringLiteral("<no WM_NAME>"));
+            windows.insert(title == plain ? title : title + QStringLiteral(" | WM_NAME ") + plain, window);
+        }
+        return windows;
+    }
+
+    QStringList titles(const Program &program) const { return windows(program).keys(); }
+
+    // Gives the window with that title the keyboard, then types the keys.
+    bool type(const Program &program, const QString &title, const QString &keys) const
+    {
+        const QString window = windows(program).value(title);
+        if (window.isEmpty())
+            return false;
+        int focused = 1;
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window},
+                environment(), &focused);
+        int typed = 1;
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys},
+                environment(), &typed);
+        return focused == 0 && typed == 0;
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+} // namespace
+
+class ExecutableTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A program folder with a small catalogue whose languages have picture folders.
+    std::unique_ptr<Sandbox> catalogueFolder()
+    {
+        auto sandbox = std::make_unique<Sandbox>();
+        fillCatalogue(*sandbox);
+        return sandbox;
+    }
+
+    static QString canonical(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
+
+    void writeSettings(const QString &file, const QString &databaseName)
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Database/UserName"), QStringLiteral("SYSDBA"));
+        settings.setValue(QStringLiteral("Database/Name"), databaseName);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpApplication();
+        QVERIFY2(QFileInfo(kBrowser).isExecutable(), qPrintable(kBrowser));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(appVersion(kBrowser)).hasMatch(),
+                 qPrintable(appVersion(kBrowser)));
+    }
+
+    void answersWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("errors");
+
+        const QString usage = QStringLiteral("Usage: \\S*vitrana \\[options\\].*--catalogue <folder>.*--settings <file>");
+        const QString version = QStringLiteral("^vitrana ") + QRegularExpression::escape(appVersion(kBrowser)) + QStringLiteral("\\n$");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << usage << QStringLiteral("^$");
+        QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << 0 << usage << QStringLiteral("^$");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << version << QStringLiteral("^$");
+        QTest::newRow("toolkit option before version")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--version")} << 0 << version
+            << QStringLiteral("^$");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--no-such-option")} << 1 << QStringLiteral("^$")
+                                        << QStringLiteral("^Unknown option 'no-such-option'.*") + usage;
+        QTest::newRow("folder missing") << QStringList{QStringLiteral("--catalogue")} << 1 << QStringLiteral("^$")
+                                        << QStringLiteral("^Missing value after '--catalogue'.*") + usage;
+        QTest::newRow("stray argument") << QStringList{QStringLiteral("VITRANA.GDB")} << 1 << QStringLiteral("^$")
+                                        << QStringLiteral("^Unexpected argument 'VITRANA.GDB'.*") + usage;
+    }
+
+    void answersWithoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(QString, errors);
+
+        Program browser(kBrowser, arguments, withoutDisplay());
+        QProcess &process = browser.process();
+        QVERIFY2(process.waitForFinished(kTimeLimit), "the browser did not answer");
+        const QString printed = QString::fromLocal8Bit(process.readAllStandardOutput());
+        const QString complaint = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit, qPrintable(complaint));
+        QCOMPARE(process.exitCode(), exitCode);
+        const auto matches = [](const QString &pattern, const QString &text) {
+            return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(text).hasMatch();
+        };
+        QVERIFY2(matches(output, printed), qPrintable(printed));
+        QVERIFY2(matches(errors, complaint), qPrintable(complaint));
+    }
+
+    // The browser opens the catalogue of the folder it was given, not the
+    // executable's folder, and keeps running on it.
+    void startsOnTheCatalogueFolder()
+    {
+        const auto folder = catalogueFolder();
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder()}, offscreen());
+        QVERIFY(browser.process().waitForStarted(kTimeLimit));
+        QTRY_VERIFY_WITH_TIMEOUT(browser.openFiles().contains(canonical(folder->databasePath())), kTimeLimit);
+        QCOMPARE(browser.process().state(), QProcess::Running);
+    }
+
+    // A settings file given on the command line decides the catalogue: it
+    // names one in another folder, and that one is opened.
+    void readsTheSettingsFileGiven()
+    {
+        const auto folder = catalogueFolder();
+        const auto elsewhere = catalogueFolder();
+        const QString settings = elsewhere->path(QStringLiteral("kiosk.ini"));
+        writeSettings(settings, elsewhere->databasePath());
+
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings},
+                        offscreen());
+        QVERIFY(browser.process().waitForStarted(kTimeLimit));
+        QTRY_VERIFY_WITH_TIMEOUT(browser.openFiles().contains(canonical(elsewhere->databasePath())), kTimeLimit);
+        QVERIFY(!browser.openFiles().contains(canonical(folder->databasePath())));
+    }
+
+    // A service manager stops the kiosk with SIGTERM: the browser closes the
+    // catalogue as its exit button does and reports success.
+    void terminationSignalEndsNormally()
+    {
+        const auto folder = catalogueFolder();
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder()}, offscreen());
+        QProcess &process = browser.process();
+        QVERIFY(process.waitForStarted(kTimeLimit));
+        QTRY_VERIFY_WITH_TIMEOUT(browser.openFiles().contains(canonical(folder->databasePath())), kTimeLimit);
+
+        process.terminate();
+        QVERIFY2(process.waitForFinished(kTimeLimit), "SIGTERM did not end the browser");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        // The catalogue was let go: another process can open it again.
+        try {
+            DataModule dm;
+            dm.connectDatabase(folder->databasePath(), QStringLiteral("SYSDBA"), QString());
+            dm.languages()->open();
+        } catch (const Error &error) {
+            QFAIL(qPrintable(error.message()));
+        }
+    }
+
+    // Every window shows exactly its own caption in the window system's
+    // title, with nothing appended: the main window, both report windows
+    // opened with the staff keys, and the error box.
+    void titlesAsTheWindowSystemShowsThem()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
+        for (const char *tool : {"xdotool", "xprop"})
+            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                     "xdotool and xprop are missing: run scripts/install-deps.sh");
+        VirtualDisplay display;
+        QVERIFY2(display.ready(), "Xvfb did not start");
+
+        const auto folder = catalogueFolder();
+        {
+            Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder()}, display.environment());
+            QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+            QTRY_VERIFY_WITH_TIMEOUT(browser.openFiles().contains(canonical(folder->databasePath())), kTimeLimit);
+
+            struct Report
+            {
+                const char *keys;
+                QString caption;
+            };
+            for (const Report &report : {Report{"ctrl+alt+s", QStringLiteral("Sektöre göre ürünler")},
+                                         Report{"ctrl+alt+g", QStringLiteral("Gruplara göre rapor")}}) {
+                QVERIFY(display.type(browser, mainWindowTitle(), QString::fromLatin1(report.keys)));
+                QStringList both{mainWindowTitle(), report.caption};
+                both.sort();
+                QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), both, kTimeLimit);
+                QVERIFY(display.type(browser, report.caption, QStringLiteral("alt+k")));
+                QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+            }
+        }
+
+        // A settings file naming a catalogue that is not there: the error box,
+        // captioned with the product's title, comes up while the main window
+        // is being shown, which follows once the box is closed.
+        const QString settings = folder->path(QStringLiteral("missing.ini"));
+        writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")));
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings},
+                        display.environment());
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{kTitle}, kTimeLimit);
+        QVERIFY(display.type(browser, kTitle, QStringLiteral("Return")));
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+    }
+};
+
+QTEST_MAIN(ExecutableTest)
+#include "test_executable.moc"
