@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScroller>
 
+#include "data/CurrentRowLink.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "platform/ErrorBox.h"
@@ -66,8 +67,9 @@ void DataAwareList::setDataSource(DataSource *source)
 {
     if (source == m_source)
         return;
-    disconnect(m_datasetConnection);
     disconnect(m_resetConnection);
+    delete m_rowLink;
+    m_rowLink = nullptr;
     m_source = source;
     Dataset *dts = dataSet();
     QItemSelectionModel *previous = selectionModel();
@@ -75,13 +77,12 @@ void DataAwareList::setDataSource(DataSource *source)
     delete previous; // a view never deletes the selection model it replaces
     if (!dts)
         return;
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { followList(current); });
-    m_datasetConnection = connect(dts, &Dataset::currentRowChanged, this, [this](int row) { followDataSet(row); });
     // After a reset the columns are new: show the bound field again.
     m_resetConnection = connect(dts, &QAbstractItemModel::modelReset, this, [this] { showField(); });
     showField();
-    followDataSet(dts->currentRow());
+    m_rowLink = new CurrentRowLink(
+        this, dts, [this](int row) { return model()->index(row, qMax(0, dataSet()->findField(m_fieldName))); },
+        [](const QModelIndex &cell) { return cell.row(); });
 }
 
 void DataAwareList::setFieldName(const QString &fieldName)
@@ -114,37 +115,13 @@ void DataAwareList::keepCurrentOnShownColumn(int shown)
     const QModelIndex current = currentIndex();
     if (!current.isValid() || current.column() == shown)
         return;
-    m_syncing = true;
     setCurrentIndex(model()->index(current.row(), shown));
-    m_syncing = false;
 }
 
 void DataAwareList::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     showField();
-}
-
-void DataAwareList::followDataSet(int row)
-{
-    if (m_syncing || !model())
-        return;
-    m_syncing = true;
-    const int column = qMax(0, dataSet()->findField(m_fieldName));
-    if (row < 0)
-        selectionModel()->clear();
-    else
-        setCurrentIndex(model()->index(row, column));
-    m_syncing = false;
-}
-
-void DataAwareList::followList(const QModelIndex &current)
-{
-    if (m_syncing || !current.isValid())
-        return;
-    m_syncing = true;
-    dataSet()->setCurrentRow(current.row());
-    m_syncing = false;
 }
 
 void DataAwareList::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,7 @@
 
 namespace vitrana {
 
+class CurrentRowLink;
 class DataSource;
 class Dataset;
 
@@ -44,15 +45,12 @@ protected:
 private:
     void showField();
     void keepCurrentOnShownColumn(int shown);
-    void followDataSet(int row);
-    void followList(const QModelIndex &current);
 
     DataSource *m_source = nullptr;
+    CurrentRowLink *m_rowLink = nullptr;
     QString m_fieldName;
-    QMetaObject::Connection m_datasetConnection;
     QMetaObject::Connection m_resetConnection;
     bool m_overrideCursor = false;
-    bool m_syncing = false;
 };
 
 } // namespace vitrana

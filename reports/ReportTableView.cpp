@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "data/CurrentRowLink.h"
 #include "data/Dataset.h"
 #include "platform/ErrorBox.h"
 #include "reports/ReportKind.h"
@@ -89,13 +90,18 @@ ReportTableView::ReportTableView(const QString &name, ReportModel *model, bool s
             m_widths.insert(logical, size);
     });
     connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, &ReportTableView::showColumnChooser);
-    connect(dataSet(), &Dataset::currentRowChanged, this, &ReportTableView::followDataSet);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { followView(current); });
     // The indicator repaints with the focused row.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, verticalHeader()->viewport(),
             qOverload<>(&QWidget::update));
-    followDataSet(dataSet()->currentRow());
+    new CurrentRowLink(
+        this, dataSet(),
+        [this](int row) {
+            const QModelIndex target = m_model->mapFromSource(dataSet()->index(row, 0));
+            // The focused column stays where it was.
+            const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
+            return target.isValid() && column >= 0 ? m_model->index(target.row(), column) : target;
+        },
+        [this](const QModelIndex &cell) { return m_model->mapToSource(cell).row(); });
 }
 
 Dataset *ReportTableView::dataSet() const
@@ -135,36 +141,6 @@ int ReportTableView::columnWidthKept(int logical) const
     if (!header->isSectionHidden(logical))
         return header->sectionSize(logical);
     return m_widths.value(logical, header->defaultSectionSize());
-}
-
-void ReportTableView::followDataSet(int row)
-{
-    if (m_following)
-        return;
-    m_following = true;
-    const QModelIndex source = row >= 0 ? dataSet()->index(row, 0) : QModelIndex();
-    QModelIndex target = m_model->mapFromSource(source);
-    if (target.isValid()) {
-        // Keep the focused column where it was.
-        const int column = currentIndex().isValid() ? currentIndex().column()
-                                                    : horizontalHeader()->logicalIndex(0);
-        if (column >= 0)
-            target = m_model->index(target.row(), column);
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(target);
-    } else {
-        selectionModel()->clearCurrentIndex();
-    }
-    m_following = false;
-}
-
-void ReportTableView::followView(const QModelIndex &current)
-{
-    if (m_following || !current.isValid())
-        return;
-    m_following = true;
-    dataSet()->setCurrentRow(m_model->mapToSource(current).row());
-    m_following = false;
 }
 
 QMenu *ReportTableView::createColumnChooser(QWidget *parent)

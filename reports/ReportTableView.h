@@ -56,13 +56,10 @@ public:
 
 private:
     void fetchAllWhenSorted();
-    void followDataSet(int row);
-    void followView(const QModelIndex &current);
     void showColumnChooser(const QPoint &position);
 
     ReportModel *m_model;
     bool m_sortable;
-    bool m_following = false;
     QHash<int, int> m_widths;
 };
 
