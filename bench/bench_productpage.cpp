@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 
 #include "app/MainWindow.h"
 #include "app/ProductPage.h"
@@ -86,7 +87,17 @@ std::unique_ptr<MainWindow> windowBefore(const Document &document)
 double timedOpen(MainWindow &window, const Document &document, std::uint64_t expectedDecodes)
 {
     const std::uint64_t before = JpegLoader::decodeCount();
-    const double ms = elapsedMs([&] { window.openProduct(); });
+    // The page decodes on a worker thread: opening ends when both pictures
+    // are on show.
+    auto *page = window.findChild<ProductPage *>();
+    QDeadlineTimer limit(30000);
+    const double ms = elapsedMs([&] {
+        window.openProduct();
+        while (page->picturesPending() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    });
+    if (page->picturesPending())
+        throw Error(QStringLiteral("the pictures of %1 were not shown within 30 s").arg(QLatin1String(document.code)));
     if (JpegLoader::decodeCount() - before != expectedDecodes
         || window.pageControl()->currentIndex() != MainWindow::ProductPageIndex)
         throw Error(QStringLiteral("opening %1 decoded %2 pictures, not %3")
