@@ -1,0 +1,143 @@
+// The real windows after the kiosk's attachment is taken away: scrolling a
+// long list, sorting a report and opening a product each carry on, with any
+// failure shown in a message instead of ending the program.
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include "MainWindowFixture.h"
+#include "data/Statement.h"
+#include "reports/ReportTableView.h"
+#include "reports/ReportWindow.h"
+
+using namespace vitrana;
+using namespace vitrana::test;
+
+namespace {
+constexpr int kProducts = 1500;
+} // namespace
+
+class LostCatalogueTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<Boxes> m_boxes;
+    std::unique_ptr<MainWindow> m_window;
+
+    // Ends every attachment but its own, as a server administrator would.
+    void killOtherAttachments()
+    {
+        DataModule other(Transaction::Mode::ReadWrite);
+        other.connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
+        Statement kill(other.database(), other.transaction(),
+                       QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        kill.execute();
+        other.transaction()->commit();
+    }
+
+    // Home, a language, groups, the one group: its long product list.
+    DataAwareList *openLongList()
+    {
+        click(m_window.get(), QStringLiteral("btMTurkce"));
+        click(m_window.get(), QStringLiteral("btUrunGruplari"));
+        QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
+        return child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpApplication();
+        m_sandbox = std::make_unique<Sandbox>();
+        m_sandbox->createCatalogue();
+        auto writer = m_sandbox->writer();
+        writer->addLanguage(languageRow(QStringLiteral("Language TR"), QStringLiteral("TR")));
+        m_sandbox->makeFolder(QStringLiteral("Pictures/TR"));
+        const int group = writer->addGroup(QStringLiteral("BIG"), namesIn(QStringLiteral("Big")));
+        const int sector = writer->addSector(QStringLiteral("ALL"), namesIn(QStringLiteral("All")));
+        for (int i = 1; i <= kProducts; ++i) {
+            writer->addProduct({QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), 0, 0,
+                                namesIn(QStringLiteral("Product %1").arg(i)), {}});
+            writer->linkToGroup(group);
+            writer->linkToSector(sector);
+        }
+        writer->commit();
+        m_sandbox->writeJpeg(QStringLiteral("NoImage.jpg"));
+    }
+
+    void init()
+    {
+        m_boxes = std::make_unique<Boxes>();
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_boxes->errors(), QStringList());
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_boxes.reset();
+    }
+
+    void cleanupTestCase() { m_sandbox.reset(); }
+
+    void scrollingToTheEndShowsOneMessage()
+    {
+        DataAwareList *list = openLongList();
+        QVERIFY(list);
+        const int before = list->model()->rowCount();
+        QVERIFY(before < kProducts);
+        killOtherAttachments();
+        for (int step = 0; step < 5; ++step) {
+            list->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(m_boxes->errors().size(), 1);
+        QCOMPARE(list->model()->rowCount(), before);
+        // The kiosk carries on: back to the categories and home again.
+        click(m_window.get(), QStringLiteral("btTS4Geri"));
+        QCOMPARE(currentPage(*m_window), int(MainWindow::CategoryPageIndex));
+        click(m_window.get(), QStringLiteral("btTS3AnaSayfa"));
+        QCOMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+    }
+
+    void openingAProductCarriesOn()
+    {
+        DataAwareList *list = openLongList();
+        QVERIFY(list);
+        killOtherAttachments();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
+        waitForPictures(*m_window);
+        QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Product 2 01"));
+    }
+
+    void sortingAReportShowsOneMessage()
+    {
+        SectorReportWindow report(m_window->dm(), m_window.get());
+        report.setModal(false);
+        report.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&report));
+        click(&report, QStringLiteral("btSec"));
+        auto *products = report.findChild<ReportTableView *>(QStringLiteral("cxGridDBTableViewRaporSektorDetay"));
+        QVERIFY(products);
+        QVERIFY(products->model()->rowCount() < kProducts);
+        killOtherAttachments();
+        products->horizontalHeader()->setSortIndicator(products->columnOf(QStringLiteral("PRODUCT_CODE")),
+                                                       Qt::DescendingOrder);
+        QTRY_COMPARE(m_boxes->errors().size(), 1);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(m_boxes->errors().size(), 1);
+        // The report still closes, its layouts stored or not.
+        click(&report, QStringLiteral("btKapat1"));
+        click(&report, QStringLiteral("btKapat0"));
+        QTRY_VERIFY(!report.isVisible());
+    }
+};
+
+QTEST_MAIN(LostCatalogueTest)
+#include "test_lostcatalogue.moc"
