@@ -62,11 +62,14 @@ void ErrorBox::showErrorLater(const QString &message)
 
 void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget *parent)
 {
+    // A message without a caption of its own is the program's: Qt would
+    // otherwise put the executable's name in the title bar.
+    const QString title = caption.isEmpty() ? productTitle() : caption;
     if (presenter()) {
-        presenter()(Kind::Message, caption, text);
+        presenter()(Kind::Message, title, text);
         return;
     }
-    runBox(QMessageBox::NoIcon, caption, text, QStringLiteral("messageBox"), parent);
+    runBox(QMessageBox::NoIcon, title, text, QStringLiteral("messageBox"), parent);
 }
 
 bool ErrorBox::guard(const std::function<void()> &work, QWidget *parent)

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "data/DataModule.h"
+#include "platform/AppVersion.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
@@ -835,7 +836,7 @@ private Q_SLOTS:
         if (message) {
             QCOMPARE(m_shown.size(), 1);
             QCOMPARE(m_shown.first().kind, ErrorBox::Kind::Message);
-            QCOMPARE(m_shown.first().caption, QString());
+            QCOMPARE(m_shown.first().caption, productTitle());
             QCOMPARE(m_shown.first().text, QStringLiteral("PDF dosyası bulunamadı."));
         } else {
             QVERIFY(m_shown.isEmpty());
