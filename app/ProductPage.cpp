@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/ProductPictures.h"
@@ -11,6 +12,38 @@
 #include "preview/FittedPicture.h"
 
 namespace vitrana {
+
+namespace {
+// Decodes run on a pool of their own: Qt's image scaling hands work to the
+// global pool and waits for it, which a decode holding a global pool thread
+// would never see done. Its threads are kept for the whole run, so a
+// decode never starts on a cold thread.
+QThreadPool &decoders()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(2);
+        pool.setExpiryTimeout(-1);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+// The second picture of a pair; its tasks never wait on anything, so the
+// decodes waiting for them cannot hold them up.
+QThreadPool &secondPlaces()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(2);
+        pool.setExpiryTimeout(-1);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+} // namespace
 
 ProductPage::ProductPage(QWidget *parent)
     : BrowsePage(4, QStringLiteral(":/images/browse.png"), parent), m_pictureCache(std::make_shared<PictureCache>())
@@ -94,7 +127,7 @@ void ProductPage::showPictures(Holders holders)
         m_pending = false;
         place(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&m_decoders, [cache = m_pictureCache, files, fallback = noImagePath()] {
+    watcher->setFuture(QtConcurrent::run(&decoders(), [cache = m_pictureCache, files, fallback = noImagePath()] {
         return decode(*cache, files, fallback);
     }));
 }
@@ -117,43 +150,44 @@ std::optional<ProductPage::PlacedPair> ProductPage::alreadyDecoded(const std::ar
 
 // Runs on a worker thread; everything it touches is its own or the
 // cache, which is safe to share.
+// Runs on a worker thread; everything it touches is its own or the
+// cache, which is safe to share. The second place is decoded beside the
+// first on a pool of kept threads: a thread started afresh for it would
+// spend longer on its first memory than on the picture.
 ProductPage::PlacedPair ProductPage::decode(PictureCache &cache, const std::array<QString, 2> &files,
                                             const QString &fallback)
 {
+    QFuture<Placed> second =
+        QtConcurrent::run(&secondPlaces(), [&cache, file = files[1], fallback] { return decodePlace(cache, file, fallback); });
     PlacedPair pair;
-    const auto attempt = [&](size_t place, const std::function<QImage()> &load) {
+    pair[0] = decodePlace(cache, files[0], fallback);
+    pair[1] = second.result();
+    return pair;
+}
+
+ProductPage::Placed ProductPage::decodePlace(PictureCache &cache, const QString &file, const QString &fallback)
+{
+    Placed placed;
+    const auto attempt = [&placed, &cache](const QString &path) {
         try {
-            pair[place].picture = load();
+            placed.picture = cache.load(path, kPictureBox);
+            placed.file = path;
             return true;
         } catch (const Error &error) {
-            pair[place].error = error;
+            placed.error = error;
         } catch (const std::bad_alloc &) {
-            pair[place].error = Error(QStringLiteral("Out of memory"));
+            placed.error = Error(QStringLiteral("Out of memory"));
         }
         return false;
     };
-    try {
-        const std::array<QImage, 2> pictures = cache.loadPair(files[0], files[1], kPictureBox);
-        for (size_t place = 0; place < 2; ++place)
-            pair[place] = {pictures[place], files[place], std::nullopt};
-        return pair;
-    } catch (const std::exception &) {
-        // Each place on its own below: a picture decoded beside one that
-        // failed is in the cache, the failure is remembered.
-    }
-    for (size_t place = 0; place < 2; ++place) {
-        pair[place].file = files[place];
-        if (attempt(place, [&] { return cache.load(files[place], kPictureBox); }))
-            continue;
-        const std::optional<Error> failure = pair[place].error;
-        // A place that cannot show its own picture shows the fallback, or
-        // nothing when that fails too.
-        pair[place].file = fallback;
-        if (!attempt(place, [&] { return cache.load(fallback, kPictureBox); }))
-            pair[place].file.clear();
-        pair[place].error = failure;
-    }
-    return pair;
+    if (attempt(file))
+        return placed;
+    // A place that cannot show its own picture shows the fallback, or
+    // nothing when that fails too; the visitor hears of its own failure.
+    const std::optional<Error> failure = placed.error;
+    attempt(fallback);
+    placed.error = failure;
+    return placed;
 }
 
 void ProductPage::place(const PlacedPair &pair)

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include <QLineEdit>
-#include <QThreadPool>
 
 #include "app/BrowsePage.h"
 #include "platform/Error.h"
@@ -68,6 +67,7 @@ private:
     std::optional<PlacedPair> alreadyDecoded(const std::array<QString, 2> &files) const;
     void place(const PlacedPair &pair);
     static PlacedPair decode(PictureCache &cache, const std::array<QString, 2> &files, const QString &fallback);
+    static Placed decodePlace(PictureCache &cache, const QString &file, const QString &fallback);
 
     QLabel *m_name;
     std::array<FittedPicture *, 2> m_pictures{};
@@ -76,10 +76,6 @@ private:
     std::array<QString, 2> m_shownFiles;
     // Shared with the decodes still running when the page goes away.
     std::shared_ptr<PictureCache> m_pictureCache;
-    // Decodes run on a pool of their own: Qt's image scaling hands work to
-    // the global pool and waits for it, which a decode holding a global
-    // pool thread would never see done. Destroyed first, it waits for them.
-    QThreadPool m_decoders;
     quint64 m_request = 0;
     bool m_pending = false;
 };
