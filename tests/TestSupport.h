@@ -163,15 +163,14 @@ ModalDriver whenModal(Act act, ModalDriver::Then then = ModalDriver::Then::Close
 }
 
 // The test functions QtTest would run after the named one, in its order.
-inline QStringList testFunctionsAfter(const QObject &test, const QByteArray &function)
+inline QStringList testFunctionsAfter(const QMetaObject &meta, const QByteArray &function)
 {
     static const QList<QByteArray> fixtures = {"initTestCase", "initTestCase_data", "cleanupTestCase", "init",
                                                "cleanup"};
     QStringList after;
     bool passed = false;
-    const QMetaObject *meta = test.metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
         if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private
             || method.parameterCount() != 0 || fixtures.contains(method.name()) || method.name().endsWith("_data"))
             continue;
@@ -184,8 +183,11 @@ inline QStringList testFunctionsAfter(const QObject &test, const QByteArray &fun
 
 // Runs the test functions as QtTest does. A TestFailure ends only its own
 // test function: QtTest reports it and stops the run, so the run goes on
-// with the functions after it. Other exceptions end the run, named.
-inline int runTests(QObject &test, int argc, char **argv)
+// with the functions after it, on a new test object (the stopped one never
+// ran its cleanup; its members put their hooks back as it goes). Other
+// exceptions end the run, named.
+template<typename Test>
+int runTests(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -193,17 +195,18 @@ inline int runTests(QObject &test, int argc, char **argv)
     int failures = 0;
     for (;;) {
         try {
+            Test test;
             return failures + QTest::qExec(&test, arguments);
         } catch (const TestFailure &stopped) {
             ++failures;
             // A run of chosen functions or options is left as chosen.
             if (argc > 1)
                 return failures;
-            arguments = QStringList{arguments.first()} + testFunctionsAfter(test, stopped.function());
+            arguments = QStringList{arguments.first()} + testFunctionsAfter(Test::staticMetaObject, stopped.function());
             if (arguments.size() == 1)
                 return failures;
         } catch (const std::exception &error) {
-            qCritical("%s: %s", test.metaObject()->className(), error.what());
+            qCritical("%s: %s", Test::staticMetaObject.className(), error.what());
             return failures + 1;
         }
     }
@@ -217,16 +220,14 @@ inline int runTests(QObject &test, int argc, char **argv)
     {                                                                                                                  \
         QApplication app(argc, argv);                                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return vitrana::test::runTests(tc, argc, argv);                                                                \
+        return vitrana::test::runTests<TestObject>(argc, argv);                                                        \
     }
 
 #define VITRANA_TEST_GUILESS_MAIN(TestObject)                                                                          \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         QCoreApplication app(argc, argv);                                                                              \
-        TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return vitrana::test::runTests(tc, argc, argv);                                                                \
+        return vitrana::test::runTests<TestObject>(argc, argv);                                                        \
     }

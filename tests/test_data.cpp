@@ -727,8 +727,7 @@ int main(int argc, char *argv[])
         return holdDatabase(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
-    DataTest test;
-    return vitrana::test::runTests(test, argc, argv);
+    return vitrana::test::runTests<DataTest>(argc, argv);
 }
 
 #include "test_data.moc"

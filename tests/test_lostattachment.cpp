@@ -187,8 +187,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    LostAttachmentTest test;
-    return vitrana::test::runTests(test, argc, argv);
+    return vitrana::test::runTests<LostAttachmentTest>(argc, argv);
 }
 
 #include "test_lostattachment.moc"
