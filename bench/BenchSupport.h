@@ -1,22 +1,17 @@
 #pragma once
 
-// Shared by the window benchmarks: timing by medians of alternating runs,
-// the offscreen platform when there is no display, and a catalogue of
-// their own in a temporary program folder.
+// Shared by the window benchmarks: timing by medians of alternating runs
+// and the offscreen platform when there is no display. Their catalogue
+// folders are the tests' sandboxes (tests/Fixture.h).
 
 #include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
-#include "data/CatalogueSchema.h"
-#include "data/CatalogueWriter.h"
-#include "platform/Error.h"
-#include "platform/ProgramFolder.h"
+#include "tests/Fixture.h"
 
 namespace vitrana::bench {
 
@@ -56,47 +51,6 @@ inline std::pair<double, double> alternatingMedians(const std::function<double()
         measuredTimes.push_back(measured());
     }
     return {median(floorTimes), median(measuredTimes)};
-}
-
-// A program folder of the benchmark's own holding an empty catalogue; the
-// program's paths all start here while it lives.
-class CatalogueFolder
-{
-public:
-    CatalogueFolder()
-    {
-        if (!m_dir.isValid())
-            throw Error(QStringLiteral("cannot make a temporary folder"));
-        ProgramFolder::setPath(m_dir.path());
-        createCatalogue(databasePath());
-    }
-    ~CatalogueFolder() { ProgramFolder::setPath(QString()); }
-
-    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
-    QString path(const QString &relative) const { return folder() + relative; }
-    QString databasePath() const { return path(QStringLiteral("VITRANA.GDB")); }
-    void makeFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// A language whose pictures live in "Pictures\<code>".
-inline LanguageRow languageRow(const QString &name, const QString &code)
-{
-    LanguageRow row;
-    row.language = name;
-    row.pictureFolder = QStringLiteral("Pictures\\") + code;
-    row.sector = QStringLiteral("Sectors");
-    row.group = QStringLiteral("Groups");
-    row.product = QStringLiteral("Products");
-    row.productSearch = QStringLiteral("Search");
-    row.homePage = QStringLiteral("Home");
-    row.back = QStringLiteral("Back");
-    row.save = QStringLiteral("Save");
-    row.view = QStringLiteral("View");
-    row.print = QStringLiteral("Print");
-    return row;
 }
 
 } // namespace vitrana::bench

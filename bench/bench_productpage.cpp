@@ -43,10 +43,10 @@ struct Document
     QString pictures[2];
 };
 
-void makeCatalogue(const CatalogueFolder &folder, Document *documents, int count)
+void makeCatalogue(const test::Sandbox &folder, Document *documents, int count)
 {
     CatalogueWriter writer(folder.databasePath());
-    writer.addLanguage(languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
+    writer.addLanguage(test::languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
     const int group = writer.addGroup(QStringLiteral("DOC"), {QStringLiteral("Belgeler")});
     for (int i = 0; i < count; ++i) {
         Document &document = documents[i];
@@ -137,9 +137,11 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     initResources();
     QStringList errors;
-    ErrorBox::setPresenter([&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    const test::PresenterGuard presenter(
+        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
     try {
-        CatalogueFolder folder;
+        test::Sandbox folder;
+        folder.createCatalogue();
         Document documents[] = {{"150dpi", "P150", QSize(1240, 1754), 1.7, {}},
                                 {"300dpi", "P300", QSize(2480, 3508), 2.5, {}}};
         makeCatalogue(folder, documents, 2);

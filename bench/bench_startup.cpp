@@ -79,9 +79,10 @@ int runBrowser(int argc, char **argv)
     const QString applicationStage = stage("app");
     QApplication::setApplicationName(QStringLiteral("vitrana"));
     initResources();
-    ProgramFolder::setPath(QString::fromLocal8Bit(argv[2]));
+    const test::ProgramFolderGuard programFolder(QString::fromLocal8Bit(argv[2]));
     QStringList errors;
-    ErrorBox::setPresenter([&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    const test::PresenterGuard presenter(
+        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
 
     MainWindow frMain;
     const QString windowStage = stage("window");
@@ -152,12 +153,12 @@ double timedStart(const QStringList &arguments, QByteArray &detail)
     return painted;
 }
 
-void makeCatalogue(const CatalogueFolder &folder)
+void makeCatalogue(const test::Sandbox &folder)
 {
     CatalogueWriter writer(folder.databasePath());
     const char *const codes[kLanguages] = {"TR", "EN", "DE", "FR", "RU"};
     for (const char *code : codes) {
-        writer.addLanguage(languageRow(QStringLiteral("Language ") + QLatin1String(code), QLatin1String(code)));
+        writer.addLanguage(test::languageRow(QStringLiteral("Language ") + QLatin1String(code), QLatin1String(code)));
         folder.makeFolder(QStringLiteral("Pictures/") + QLatin1String(code));
     }
     QList<int> groups;
@@ -176,7 +177,8 @@ void makeCatalogue(const CatalogueFolder &folder)
 int runBenchmark(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    CatalogueFolder folder;
+    test::Sandbox folder;
+    folder.createCatalogue();
     makeCatalogue(folder);
 
     const QStringList browser = {QStringLiteral("browser"), folder.folder()};

@@ -32,15 +32,15 @@ struct Groups
     int small = 0;
 };
 
-Groups makeCatalogue(const CatalogueFolder &folder)
+Groups makeCatalogue(const test::Sandbox &folder)
 {
     Groups groups;
     QElapsedTimer timer;
     timer.start();
     {
         CatalogueWriter writer(folder.databasePath());
-        writer.addLanguage(languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
-        writer.addLanguage(languageRow(QStringLiteral("English"), QStringLiteral("EN")));
+        writer.addLanguage(test::languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
+        writer.addLanguage(test::languageRow(QStringLiteral("English"), QStringLiteral("EN")));
         groups.big = writer.addGroup(QStringLiteral("ALL"), {QStringLiteral("Tüm ürünler"), QStringLiteral("All products")});
         groups.small = writer.addGroup(QStringLiteral("TAP"), {QStringLiteral("Bataryalar"), QStringLiteral("Taps")});
         for (int p = 1; p <= kBigGroup + kSmallGroup; ++p) {
@@ -143,9 +143,11 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     initResources();
     QStringList errors;
-    ErrorBox::setPresenter([&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    const test::PresenterGuard presenter(
+        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
     try {
-        CatalogueFolder folder;
+        test::Sandbox folder;
+        folder.createCatalogue();
         const Groups groups = makeCatalogue(folder);
         ListWindow big(groups.big);
         ListWindow small(groups.small);

@@ -41,14 +41,10 @@ struct Boxes
         QString text;
     };
     QList<Shown> shown;
+    PresenterGuard presenter{[this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+        shown.append({kind, caption, text});
+    }};
 
-    Boxes()
-    {
-        ErrorBox::setPresenter([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
-            shown.append({kind, caption, text});
-        });
-    }
-    ~Boxes() { ErrorBox::setPresenter(nullptr); }
     QStringList errors() const
     {
         QStringList texts;
@@ -97,30 +93,14 @@ inline void setUpApplication()
     initResources();
 }
 
-template<typename T = QWidget>
-T *child(QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qWarning("no control named %s", qPrintable(name));
-    return found;
-}
-
-inline void click(QWidget *window, const QString &name)
-{
-    auto *button = child<QAbstractButton>(window, name);
-    QVERIFY2(button, qPrintable(name));
-    QVERIFY2(button->isVisible(), qPrintable(name + QStringLiteral(" is not visible")));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // The product page decodes its pictures on a worker thread; this waits,
 // within a limit, until both places show what they will show.
 inline void waitForPictures(MainWindow &window)
 {
     auto *page = window.findChild<ProductPage *>();
-    QVERIFY(page);
-    QTRY_VERIFY_WITH_TIMEOUT(!page->picturesPending(), 10000);
+    if (!page)
+        fail(QStringLiteral("the window has no product page"), __FILE__, __LINE__);
+    checked([page] { QTRY_VERIFY_WITH_TIMEOUT(!page->picturesPending(), 10000); });
 }
 
 inline int currentPage(MainWindow &window)

@@ -3,7 +3,6 @@
 // and switching the language on every page.
 
 #include <QSignalSpy>
-#include <QTimer>
 
 #include "MainWindowFixture.h"
 #include "app/LanguageSlots.h"
@@ -29,18 +28,22 @@ class BrowsingTest : public QObject
     // Picks a row of a list the way a visitor does: a click on its cell.
     void clickRow(DataAwareList *list, int row)
     {
-        const int column = list->dataSet()->fieldIndex(list->fieldName());
-        const QRect cell = list->visualRect(list->model()->index(row, column));
-        QVERIFY(cell.isValid());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        checked([&] {
+            const int column = list->dataSet()->fieldIndex(list->fieldName());
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            QVERIFY(cell.isValid());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        });
     }
 
     void chooseRow(DataAwareList *list, const QString &shown)
     {
-        const QStringList rows = visibleRows(list);
-        const int row = int(rows.indexOf(shown));
-        QVERIFY2(row >= 0, qPrintable(shown + QStringLiteral(" is not in ") + rows.join(QLatin1Char(','))));
-        clickRow(list, row);
+        checked([&] {
+            const QStringList rows = visibleRows(list);
+            const int row = int(rows.indexOf(shown));
+            QVERIFY2(row >= 0, qPrintable(shown + QStringLiteral(" is not in ") + rows.join(QLatin1Char(','))));
+            clickRow(list, row);
+        });
     }
 
     static LanguageRow withFolder(LanguageRow row, const QString &folder)
@@ -53,23 +56,25 @@ class BrowsingTest : public QObject
     // where it names one, and the window started on it.
     void restartWith(const QList<LanguageRow> &languages)
     {
-        m_window.reset();
-        // One sandbox at a time: each names the program folder.
-        m_sandbox.reset();
-        m_sandbox = std::make_unique<Sandbox>();
-        m_sandbox->createCatalogue();
-        auto writer = m_sandbox->writer();
-        for (const LanguageRow &row : languages) {
-            writer->addLanguage(row);
-            if (!row.pictureFolder.trimmed().isEmpty())
-                m_sandbox->makeFolder(QString(row.pictureFolder).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        }
-        writer->commit();
-        writer.reset();
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QCOMPARE(m_boxes->errors(), QStringList());
+        checked([&] {
+            m_window.reset();
+            // One sandbox at a time: each names the program folder.
+            m_sandbox.reset();
+            m_sandbox = std::make_unique<Sandbox>();
+            m_sandbox->createCatalogue();
+            auto writer = m_sandbox->writer();
+            for (const LanguageRow &row : languages) {
+                writer->addLanguage(row);
+                if (!row.pictureFolder.trimmed().isEmpty())
+                    m_sandbox->makeFolder(QString(row.pictureFolder).replace(QLatin1Char('\\'), QLatin1Char('/')));
+            }
+            writer->commit();
+            writer.reset();
+            m_window = std::make_unique<MainWindow>();
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            QCOMPARE(m_boxes->errors(), QStringList());
+        });
     }
 
 private Q_SLOTS:
@@ -286,16 +291,7 @@ private Q_SLOTS:
     {
         QString opened;
         // The report window is modal: look at it from inside its own loop.
-        const std::function<void()> closeModal = [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) {
-                QTimer::singleShot(20, closeModal);
-                return;
-            }
-            opened = modal->objectName();
-            modal->close();
-        };
-        QTimer::singleShot(20, closeModal);
+        const auto modal = whenModal([&](QWidget *window) { opened = window->objectName(); });
         QTest::keyClick(&window(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(opened, QStringLiteral("frRGroup"));
         QCOMPARE(m_boxes->errors(), QStringList());
@@ -431,5 +427,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(BrowsingTest)
+VITRANA_TEST_MAIN(BrowsingTest)
 #include "test_browsing.moc"

@@ -18,6 +18,7 @@
 #include "data/DataModule.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "TestSupport.h"
 
 using vitrana::Dataset;
 using vitrana::DataModule;
@@ -143,6 +144,7 @@ private:
 
     QTemporaryDir m_demo;
     std::unique_ptr<DataModule> m_dm;
+    std::optional<vitrana::test::ProgramFolderGuard> m_folder;
 };
 
 void CatalogToolTest::initTestCase()
@@ -158,7 +160,7 @@ void CatalogToolTest::initTestCase()
 void CatalogToolTest::cleanup()
 {
     m_dm.reset();
-    vitrana::ProgramFolder::setPath(QString());
+    m_folder.reset();
 }
 
 std::unique_ptr<DataModule> CatalogToolTest::connect(const QString &database)
@@ -267,7 +269,7 @@ void CatalogToolTest::generatorsIndexesCharsetDialect()
 void CatalogToolTest::sixLanguagesInOrderWithFolders()
 {
     m_dm = connect(demoDatabase());
-    vitrana::ProgramFolder::setPath(demoFolder());
+    m_folder.emplace(demoFolder());
     Dataset *languages = m_dm->languages();
     languages->open();
     QStringList names, folders, prints;
@@ -293,7 +295,7 @@ void CatalogToolTest::sixLanguagesInOrderWithFolders()
 void CatalogToolTest::productsHaveDocumentsAndPictures()
 {
     m_dm = connect(demoDatabase());
-    vitrana::ProgramFolder::setPath(demoFolder());
+    m_folder.emplace(demoFolder());
     m_dm->languages()->open();
     QStringList folders;
     for (; !m_dm->languages()->eof(); m_dm->languages()->next())
@@ -440,6 +442,6 @@ void CatalogToolTest::demoRefusesAFolderWithACatalogue()
     QCOMPARE(QFileInfo(demoDatabase()).size(), sizeBefore);
 }
 
-QTEST_GUILESS_MAIN(CatalogToolTest)
+VITRANA_TEST_GUILESS_MAIN(CatalogToolTest)
 
 #include "test_catalogtool.moc"

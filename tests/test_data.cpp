@@ -153,7 +153,6 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_sandbox.reset();
-        FbClient::setLibraryName(QString::fromLatin1(FbClient::kDefaultLibrary));
     }
 
     void statementsAndFieldNames_data()
@@ -660,8 +659,9 @@ private Q_SLOTS:
             name = m_sandbox->path(QStringLiteral("NOTADB.GDB"));
             m_sandbox->writeFile(QStringLiteral("NOTADB.GDB"), QByteArray(64 * 1024, 'x'));
         }
+        std::optional<LibraryNameGuard> library;
         if (kind == QLatin1String("nolibrary"))
-            FbClient::setLibraryName(QStringLiteral("libfbclient-missing.so.2"));
+            library.emplace(QStringLiteral("libfbclient-missing.so.2"));
         const QString message = messageOf([&] {
             DataModule dm;
             dm.connectDatabase(name, QStringLiteral("SYSDBA"), QString());
@@ -727,8 +727,7 @@ int main(int argc, char *argv[])
         return holdDatabase(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
-    DataTest test;
-    return QTest::qExec(&test, argc, argv);
+    return vitrana::test::runTests<DataTest>(argc, argv);
 }
 
 #include "test_data.moc"

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "platform/Error.h"
+#include "TestSupport.h"
 #include "tools/DemoDocuments.h"
 
 using namespace vitrana;
@@ -286,5 +287,5 @@ void TestDemoDocuments::batchRethrowsTheFirstError()
     }
 }
 
-QTEST_MAIN(TestDemoDocuments)
+VITRANA_TEST_MAIN(TestDemoDocuments)
 #include "test_demodocuments.moc"

@@ -215,11 +215,13 @@ private:
 
     void writeSettings(const QString &file, const QString &databaseName)
     {
-        QSettings settings(file, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Database/UserName"), QStringLiteral("SYSDBA"));
-        settings.setValue(QStringLiteral("Database/Name"), databaseName);
-        settings.sync();
-        QCOMPARE(settings.status(), QSettings::NoError);
+        checked([&] {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Database/UserName"), QStringLiteral("SYSDBA"));
+            settings.setValue(QStringLiteral("Database/Name"), databaseName);
+            settings.sync();
+            QCOMPARE(settings.status(), QSettings::NoError);
+        });
     }
 
 private Q_SLOTS:
@@ -374,5 +376,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ExecutableTest)
+VITRANA_TEST_MAIN(ExecutableTest)
 #include "test_executable.moc"

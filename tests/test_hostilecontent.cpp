@@ -3,7 +3,6 @@
 // shows text as text, keeps to its folders and carries on.
 
 #include <QMessageBox>
-#include <QTimer>
 
 #include "preview/FittedPicture.h"
 #include "MainWindowFixture.h"
@@ -32,6 +31,7 @@ class HostileContentTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<Sandbox> m_sandbox;
+    std::optional<PreviewOpenerGuard> m_previewOpener;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_previewed;
 
@@ -54,15 +54,17 @@ class HostileContentTest : public QObject
 
     void openTheProduct()
     {
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        click(m_window.get(), QStringLiteral("btMTurkce"));
-        click(m_window.get(), QStringLiteral("btUrunGruplari"));
-        QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
-        QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4")), Qt::Key_Return);
-        QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
-        waitForPictures(*m_window);
+        checked([&] {
+            m_window = std::make_unique<MainWindow>();
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            click(m_window.get(), QStringLiteral("btMTurkce"));
+            click(m_window.get(), QStringLiteral("btUrunGruplari"));
+            QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
+            QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4")), Qt::Key_Return);
+            QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
+            waitForPictures(*m_window);
+        });
     }
 
     QImage picture(int place)
@@ -77,12 +79,12 @@ private Q_SLOTS:
     void init()
     {
         m_previewed.clear();
-        MainWindow::setPreviewOpener([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
+        m_previewOpener.emplace([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
     }
 
     void cleanup()
     {
-        MainWindow::setPreviewOpener(nullptr);
+        m_previewOpener.reset();
         m_window.reset();
         m_sandbox.reset();
     }
@@ -94,22 +96,14 @@ private Q_SLOTS:
         bool seen = false;
         QString shown;
         Qt::TextFormat format = Qt::AutoText;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen = true;
-            shown = box->text();
-            format = box->textFormat();
-            box->accept();
-        });
-        poll.start(20);
-        // Never waits past the limit, box or no box.
-        QTimer::singleShot(10000, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        });
+        const auto modal = whenModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                seen = true;
+                shown = box->text();
+                format = box->textFormat();
+                box->accept();
+            },
+            ModalDriver::Then::ActCloses);
         ErrorBox::showError(QStringLiteral("<b>x</b> <img src=/dev/zero>"));
         QVERIFY(seen);
         QCOMPARE(format, Qt::PlainText);
@@ -188,5 +182,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HostileContentTest)
+VITRANA_TEST_MAIN(HostileContentTest)
 #include "test_hostilecontent.moc"

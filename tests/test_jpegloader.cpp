@@ -20,6 +20,7 @@
 #include <jerror.h>
 
 #include "platform/Error.h"
+#include "TestSupport.h"
 #include "platform/JpegLoader.h"
 #include "tests/fuzz/JpegBombs.h"
 
@@ -834,5 +835,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJpegLoader)
+VITRANA_TEST_GUILESS_MAIN(TestJpegLoader)
 #include "test_jpegloader.moc"

@@ -43,6 +43,7 @@ class LostAttachmentTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
+    std::optional<PresenterGuard> m_presenter;
     std::unique_ptr<DataModule> m_dm;
     QStringList m_shown;
     int m_group = 0;
@@ -61,16 +62,18 @@ private:
     // Lets queued error boxes come and checks that exactly one did.
     void expectOneMessage()
     {
-        QTRY_COMPARE(m_shown.size(), 1);
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-        QCOMPARE(m_shown.size(), 1);
+        checked([this] {
+            QTRY_COMPARE(m_shown.size(), 1);
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            QCOMPARE(m_shown.size(), 1);
+        });
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        ErrorBox::setPresenter([this](ErrorBox::Kind, const QString &, const QString &text) { m_shown << text; });
+        m_presenter.emplace([this](ErrorBox::Kind, const QString &, const QString &text) { m_shown << text; });
         m_sandbox = std::make_unique<Sandbox>();
         m_sandbox->createCatalogue();
         auto writer = m_sandbox->writer();
@@ -101,7 +104,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        ErrorBox::setPresenter(nullptr);
+        m_presenter.reset();
         m_sandbox.reset();
     }
 
@@ -184,8 +187,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    LostAttachmentTest test;
-    return QTest::qExec(&test, argc, argv);
+    return vitrana::test::runTests<LostAttachmentTest>(argc, argv);
 }
 
 #include "test_lostattachment.moc"

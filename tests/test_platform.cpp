@@ -10,6 +10,7 @@
 #include "platform/AppVersion.h"
 #include "platform/DocumentOpener.h"
 #include "platform/Error.h"
+#include "TestSupport.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -59,14 +60,16 @@ private Q_SLOTS:
     void guardTurnsErrorsIntoOneBox()
     {
         QStringList texts;
-        ErrorBox::setPresenter([&](ErrorBox::Kind, const QString &, const QString &text) { texts << text; });
         bool after = false;
-        QVERIFY(!ErrorBox::guard([&] {
-            throw Error(QStringLiteral("Broken"));
-            after = true;
-        }));
-        QVERIFY(ErrorBox::guard([] {}));
-        ErrorBox::setPresenter(nullptr);
+        {
+            const test::PresenterGuard presenter(
+                [&](ErrorBox::Kind, const QString &, const QString &text) { texts << text; });
+            QVERIFY(!ErrorBox::guard([&] {
+                throw Error(QStringLiteral("Broken"));
+                after = true;
+            }));
+            QVERIFY(ErrorBox::guard([] {}));
+        }
         QCOMPARE(texts, QStringList{QStringLiteral("Broken.")});
         QVERIFY(!after);
     }
@@ -105,7 +108,7 @@ private Q_SLOTS:
     void settingsDefaultsAndOverrides()
     {
         QTemporaryDir dir;
-        ProgramFolder::setPath(dir.path());
+        const test::ProgramFolderGuard folder(dir.path());
         qunsetenv("ISC_USER");
         qunsetenv("ISC_PASSWORD");
         const Settings defaults = Settings::load(dir.filePath(QStringLiteral("absent.ini")));
@@ -128,7 +131,6 @@ private Q_SLOTS:
         QCOMPARE(server.password(), QStringLiteral("from-environment"));
         qunsetenv("ISC_USER");
         qunsetenv("ISC_PASSWORD");
-        ProgramFolder::setPath(QString());
     }
 
     void refusedPasswordDropsOnlyThePassword_data()
@@ -169,7 +171,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(bool, refused);
         QTemporaryDir dir;
-        ProgramFolder::setPath(dir.path());
+        const test::ProgramFolderGuard folder(dir.path());
         const QString ini = dir.filePath(QStringLiteral("vitrana.ini"));
         {
             QSettings file(ini, QSettings::IniFormat);
@@ -230,7 +232,8 @@ private Q_SLOTS:
                 DocumentOpener::openWebAddress(target);
         };
         QList<QUrl> asked;
-        DocumentOpener::setHandler([&](const QUrl &url) {
+        std::optional<test::DocumentHandlerGuard> handler;
+        handler.emplace([&](const QUrl &url) {
             asked << url;
             return false;
         });
@@ -244,14 +247,13 @@ private Q_SLOTS:
         QVERIFY2(message.contains(named), qPrintable(message));
 
         // One that opens raises nothing.
-        DocumentOpener::setHandler([&](const QUrl &url) {
+        handler.emplace([&](const QUrl &url) {
             asked << url;
             return true;
         });
         open();
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.first(), asked.last());
-        DocumentOpener::setHandler(nullptr);
     }
 
     void terminationSignalsReachTheEventLoop_data()
@@ -276,11 +278,10 @@ private Q_SLOTS:
     void storedBackslashesAreSeparators()
     {
         QTemporaryDir dir;
-        ProgramFolder::setPath(dir.path());
+        const test::ProgramFolderGuard folder(dir.path());
         QCOMPARE(ProgramFolder::filePath(QStringLiteral("Pictures\\EN")), dir.path() + QStringLiteral("/Pictures/EN"));
-        ProgramFolder::setPath(QString());
     }
 };
 
-QTEST_MAIN(PlatformTest)
+VITRANA_TEST_MAIN(PlatformTest)
 #include "test_platform.moc"

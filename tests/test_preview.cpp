@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -88,6 +87,8 @@ class PreviewTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
+    std::optional<PresenterGuard> m_presenter;
+    std::optional<DialogRunnerGuard> m_dialogRunner;
     std::unique_ptr<DataModule> m_dm;
     // Each test's own previews print with settings of their own; the run's
     // shared ones are for the previews opened as the product page does.
@@ -136,23 +137,18 @@ private:
         return found;
     }
 
-    // Acts on the modal preview once its loop runs, then closes it.
-    static void whenOpen(const std::function<void(PreviewWindow *)> &act)
+    // The dialogs a preview opens answer through this until the next one
+    // is set or the test ends.
+    void runDialogs(PreviewWindow::DialogRunner runner)
     {
-        QTimer::singleShot(0, [act] {
-            auto *view = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget());
-            if (view)
-                act(view);
-            // Whatever the checks found, the loop must end.
-            if (auto *open = QApplication::activeModalWidget())
-                open->close();
-        });
+        m_dialogRunner.reset();
+        m_dialogRunner.emplace(std::move(runner));
     }
 
-    static void chooseSaveName(const QString &name, QString *filter = nullptr, QString *suffix = nullptr,
+    void chooseSaveName(const QString &name, QString *filter = nullptr, QString *suffix = nullptr,
                                bool *confirmsOverwrite = nullptr)
     {
-        PreviewWindow::setDialogRunner([=](QDialog &dialog) {
+        runDialogs([=](QDialog &dialog) {
             auto *files = qobject_cast<QFileDialog *>(&dialog);
             if (!files)
                 return int(QDialog::Rejected);
@@ -167,10 +163,10 @@ private:
         });
     }
 
-    static void printTo(const QString &pdf, QPageLayout::Orientation orientation = QPageLayout::Portrait,
+    void printTo(const QString &pdf, QPageLayout::Orientation orientation = QPageLayout::Portrait,
                         QSize *pageSize = nullptr)
     {
-        PreviewWindow::setDialogRunner([=](QDialog &dialog) {
+        runDialogs([=](QDialog &dialog) {
             auto *print = qobject_cast<QPrintDialog *>(&dialog);
             if (!print)
                 return int(QDialog::Rejected);
@@ -202,7 +198,7 @@ private Q_SLOTS:
         const QByteArray function(QTest::currentTestFunction());
         if (function == "fitOnThePage" || function == "roundingRules" || function == "fittedPicture")
             return;
-        ErrorBox::setPresenter([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+        m_presenter.emplace([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
             m_boxes << Box{kind, caption, text};
         });
         m_sandbox = std::make_unique<Sandbox>();
@@ -223,8 +219,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        PreviewWindow::setDialogRunner(nullptr);
-        ErrorBox::setPresenter(nullptr);
+        m_dialogRunner.reset();
+        m_presenter.reset();
         QCOMPARE(QDir::currentPath(), m_startDirectory);
         QVERIFY(!QApplication::overrideCursor());
         m_dm.reset();
@@ -310,7 +306,7 @@ private Q_SLOTS:
         m_dm->languages()->setRecNo(2);
         QPointer<PreviewWindow> seen;
         bool checked = false;
-        whenOpen([&](PreviewWindow *view) {
+        const auto modal = whenModal<PreviewWindow>([&](PreviewWindow *view) {
             seen = view;
             QCOMPARE(view->objectName(), QStringLiteral("frView"));
             QCOMPARE(view->windowTitle(), QStringLiteral("Preview"));
@@ -402,8 +398,8 @@ private Q_SLOTS:
         const QString pdf = m_sandbox->path(QStringLiteral("kept.pdf"));
         // The first preview: paper chosen in the page setup, then a printer
         // and its settings in the print dialog, and a page printed.
-        whenOpen([&](PreviewWindow *view) {
-            PreviewWindow::setDialogRunner([&](QDialog &dialog) {
+        const auto firstPreview = whenModal<PreviewWindow>([&](PreviewWindow *view) {
+            runDialogs([&](QDialog &dialog) {
                 if (auto *setup = qobject_cast<QPageSetupDialog *>(&dialog)) {
                     setup->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
                                                                 QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
@@ -432,8 +428,8 @@ private Q_SLOTS:
         QPrinter::ColorMode offeredColour = QPrinter::Color;
         QString offeredDocName;
         QPageLayout::Orientation printOrientation = QPageLayout::Portrait;
-        whenOpen([&](PreviewWindow *view) {
-            PreviewWindow::setDialogRunner([&](QDialog &dialog) {
+        const auto secondPreview = whenModal<PreviewWindow>([&](PreviewWindow *view) {
+            runDialogs([&](QDialog &dialog) {
                 if (auto *setup = qobject_cast<QPageSetupDialog *>(&dialog))
                     offeredPage = setup->printer()->pageLayout();
                 if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
@@ -525,7 +521,7 @@ private Q_SLOTS:
         m_sandbox->writeFile(QStringLiteral("Pictures/EN/BAD0001.jpg"), QByteArray("not a picture"));
         const QString path = m_sandbox->path(file);
         bool shown = false;
-        whenOpen([&](PreviewWindow *) { shown = true; });
+        const auto modal = whenModal<PreviewWindow>([&](PreviewWindow *) { shown = true; });
         QString message;
         try {
             PreviewWindow::showPreview(captions(), path, nullptr);
@@ -590,7 +586,7 @@ private Q_SLOTS:
     void cancelledPrintDoesNothing()
     {
         bool asked = false;
-        PreviewWindow::setDialogRunner([&](QDialog &dialog) {
+        runDialogs([&](QDialog &dialog) {
             asked = qobject_cast<QPrintDialog *>(&dialog) != nullptr;
             return int(QDialog::Rejected);
         });
@@ -628,7 +624,7 @@ private Q_SLOTS:
     {
         // As on a kiosk with no printer installed: the dialog is confirmed
         // with nothing to print on.
-        PreviewWindow::setDialogRunner([](QDialog &dialog) {
+        runDialogs([](QDialog &dialog) {
             auto *print = qobject_cast<QPrintDialog *>(&dialog);
             if (!print)
                 return int(QDialog::Rejected);
@@ -669,7 +665,7 @@ private Q_SLOTS:
         const QString target = m_sandbox->path(QStringLiteral("copy.jpg"));
         auto view = preview(second());
         PreviewWindow *opened = view.get();
-        PreviewWindow::setDialogRunner([&](QDialog &dialog) {
+        runDialogs([&](QDialog &dialog) {
             opened->setSourcePath(first());
             static_cast<QFileDialog &>(dialog).selectFile(target);
             return int(QDialog::Accepted);
@@ -680,7 +676,7 @@ private Q_SLOTS:
 
     void cancelledSaveDoesNothing()
     {
-        PreviewWindow::setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+        runDialogs([](QDialog &) { return int(QDialog::Rejected); });
         auto view = preview(first());
         const QStringList before = QDir(m_sandbox->folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         view->save();
@@ -732,22 +728,21 @@ private Q_SLOTS:
 
     void notSavedMessageIsThePreviewsOwnPlainBox()
     {
-        ErrorBox::setPresenter(nullptr);
+        m_presenter.reset();
         m_sandbox->writeFile(QStringLiteral("kept.jpg"), QByteArray("the visitor's own file"));
         chooseSaveName(m_sandbox->path(QStringLiteral("kept.jpg")));
         auto view = preview(first());
         QPointer<QWidget> parent;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QMessageBox::StandardButtons buttons;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            parent = box->parentWidget();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            box->accept();
-        });
+        const auto modal = whenModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                parent = box->parentWidget();
+                icon = box->icon();
+                buttons = box->standardButtons();
+                box->accept();
+            },
+            ModalDriver::Then::ActCloses);
         view->save();
         QCOMPARE(parent.data(), static_cast<QWidget *>(view.get()));
         QCOMPARE(icon, QMessageBox::NoIcon);
@@ -757,7 +752,7 @@ private Q_SLOTS:
     void pageSetupIsA4WithQuarterInchMargins()
     {
         QPageLayout offered;
-        PreviewWindow::setDialogRunner([&](QDialog &dialog) {
+        runDialogs([&](QDialog &dialog) {
             auto *setup = qobject_cast<QPageSetupDialog *>(&dialog);
             if (!setup)
                 return int(QDialog::Rejected);
@@ -778,5 +773,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PreviewTest)
+VITRANA_TEST_MAIN(PreviewTest)
 #include "test_preview.moc"

@@ -39,6 +39,7 @@ class ProductPageTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<Sandbox> m_sandbox;
+    std::optional<PreviewOpenerGuard> m_previewOpener;
     std::unique_ptr<Boxes> m_boxes;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_previewed;
@@ -56,26 +57,30 @@ class ProductPageTest : public QObject
 
     void start()
     {
-        m_boxes = std::make_unique<Boxes>();
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        checked([&] {
+            m_boxes = std::make_unique<Boxes>();
+            m_window = std::make_unique<MainWindow>();
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        });
     }
 
     // Home, a language, groups, the kitchen, then the product of that name.
     void openProduct(const QString &languageButton, const QString &product)
     {
-        click(&window(), languageButton);
-        click(&window(), QStringLiteral("btUrunGruplari"));
-        auto *categories = child<DataAwareList>(&window(), QStringLiteral("cxGrid3"));
-        QTest::keyClick(categories, Qt::Key_Return);
-        auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
-        const int row = int(visibleRows(products).indexOf(product));
-        QVERIFY2(row >= 0, qPrintable(product));
-        products->dataSet()->setCurrentRow(row);
-        QTest::keyClick(products, Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
-        waitForPictures(window());
+        checked([&] {
+            click(&window(), languageButton);
+            click(&window(), QStringLiteral("btUrunGruplari"));
+            auto *categories = child<DataAwareList>(&window(), QStringLiteral("cxGrid3"));
+            QTest::keyClick(categories, Qt::Key_Return);
+            auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
+            const int row = int(visibleRows(products).indexOf(product));
+            QVERIFY2(row >= 0, qPrintable(product));
+            products->dataSet()->setCurrentRow(row);
+            QTest::keyClick(products, Qt::Key_Return);
+            QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+            waitForPictures(window());
+        });
     }
 
 private Q_SLOTS:
@@ -93,12 +98,12 @@ private Q_SLOTS:
         // The sink has only its first picture.
         m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/SINK0001.jpg"), QSize(200, 100), kFirstTR);
         m_previewed.clear();
-        MainWindow::setPreviewOpener([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
+        m_previewOpener.emplace([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
     }
 
     void cleanup()
     {
-        MainWindow::setPreviewOpener(nullptr);
+        m_previewOpener.reset();
         m_window.reset();
         m_boxes.reset();
         m_sandbox.reset();
@@ -329,5 +334,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ProductPageTest)
+VITRANA_TEST_MAIN(ProductPageTest)
 #include "test_productpage.moc"

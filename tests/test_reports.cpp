@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QTest>
 
 #include "data/DataModule.h"
@@ -84,6 +83,8 @@ class ReportsTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
+    std::optional<PresenterGuard> m_presenter;
+    std::optional<DocumentHandlerGuard> m_documentHandler;
     std::unique_ptr<DataModule> m_dm;
     QList<Shown> m_shown;
     QList<QUrl> m_opened;
@@ -145,16 +146,18 @@ private Q_SLOTS:
     void initTestCase()
     {
         initResources();
-        ErrorBox::setPresenter([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+        m_presenter.emplace([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
             m_shown.append({kind, caption, text});
         });
     }
+
+    void cleanupTestCase() { m_presenter.reset(); }
 
     void init()
     {
         m_shown.clear();
         m_opened.clear();
-        DocumentOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
+        m_documentHandler.emplace([this](const QUrl &url) { m_opened.append(url); });
         m_sandbox = std::make_unique<Sandbox>();
         m_sandbox->createCatalogue();
         auto writer = m_sandbox->writer();
@@ -191,6 +194,7 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_sandbox.reset();
+        m_documentHandler.reset();
     }
 
     void windowLook_data()
@@ -508,29 +512,27 @@ private Q_SLOTS:
     void closesWhenLayoutCannotBeWritten()
     {
         QFETCH(QString, obstacle);
+        std::optional<ProgramFolderGuard> plainFolder;
         if (obstacle == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(ProgramFolder::path() + "cxGrid1DBTableVievRaporSektor.ini"));
             QVERIFY(QDir().mkpath(ProgramFolder::path() + "cxGridDBTableViewRaporSektorDetay.ini"));
         } else {
             m_sandbox->writeFile("plain", "not a folder");
-            ProgramFolder::setPath(m_sandbox->path("plain/program"));
+            plainFolder.emplace(m_sandbox->path("plain/program"));
         }
         // Opened modally, as the command does; the close button must end it.
         bool closedByButton = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *window = qobject_cast<ReportWindow *>(QApplication::activeModalWidget());
-            QVERIFY(window);
-            QTest::mouseClick(window->findChild<QPushButton *>("btKapat0"), Qt::LeftButton);
-            closedByButton = !window->isVisible();
-            if (window->isVisible())
-                window->reject(); // do not leave the test hanging
-        });
+        const auto modal = whenModal<ReportWindow>(
+            [&](ReportWindow *window) {
+                click(window, QStringLiteral("btKapat0"));
+                closedByButton = !window->isVisible();
+            },
+            ModalDriver::Then::Close);
         auto window = makeWindow("frRSector");
         window->exec();
         QVERIFY(closedByButton);
         QVERIFY(m_shown.isEmpty());
         QVERIFY(!QFileInfo(ProgramFolder::path() + "cxGrid1DBTableVievRaporSektor.ini").isFile());
-        ProgramFolder::setPath(m_sandbox->folder());
     }
 
     void documentButtons_data()
@@ -603,7 +605,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, fromMainWindow);
         // As on a kiosk without a PDF viewer.
-        DocumentOpener::setHandler([this](const QUrl &url) {
+        m_documentHandler.emplace([this](const QUrl &url) {
             m_opened.append(url);
             return false;
         });
@@ -780,12 +782,13 @@ private Q_SLOTS:
         StaffCommands commands(m_dm.get(), &main, [] { return 1; });
         QPointer<ReportWindow> seen;
         bool maximised = false;
-        QTimer::singleShot(0, this, [&] {
-            seen = qobject_cast<ReportWindow *>(QApplication::activeModalWidget());
-            QVERIFY(seen);
-            maximised = seen->windowState() & Qt::WindowMaximized;
-            QTest::mouseClick(seen->findChild<QPushButton *>("btKapat0"), Qt::LeftButton);
-        });
+        const auto modal = whenModal<ReportWindow>(
+            [&](ReportWindow *window) {
+                seen = window;
+                maximised = window->windowState() & Qt::WindowMaximized;
+                click(window, QStringLiteral("btKapat0"));
+            },
+            ModalDriver::Then::ActCloses);
         if (command == 1)
             commands.openSectorReport();
         else
@@ -905,5 +908,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ReportsTest)
+VITRANA_TEST_MAIN(ReportsTest)
 #include "test_reports.moc"

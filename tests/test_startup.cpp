@@ -34,12 +34,6 @@ class StartupTest : public QObject
 private Q_SLOTS:
     void initTestCase() { setUpApplication(); }
 
-    void cleanup()
-    {
-        FbClient::setLibraryName(QString::fromLatin1(FbClient::kDefaultLibrary));
-        DocumentOpener::setHandler(nullptr);
-    }
-
     void languageButtons_data()
     {
         QTest::addColumn<QStringList>("codes");
@@ -132,7 +126,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         fillCatalogue(sandbox);
-        FbClient::setLibraryName(QStringLiteral("libfbclient-absent.so.2"));
+        const LibraryNameGuard library(QStringLiteral("libfbclient-absent.so.2"));
         Boxes boxes;
         MainWindow window;
         window.show();
@@ -172,7 +166,7 @@ private Q_SLOTS:
         ini.setValue(QStringLiteral("Link/WebAddress"), address);
         ini.sync();
         QList<QUrl> urls;
-        DocumentOpener::setHandler([&](const QUrl &url) { urls << url; });
+        const DocumentHandlerGuard handler([&](const QUrl &url) { urls << url; });
         Boxes boxes;
         MainWindow window;
         window.show();
@@ -186,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StartupTest)
+VITRANA_TEST_MAIN(StartupTest)
 #include "test_startup.moc"

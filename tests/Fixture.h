@@ -1,0 +1,193 @@
+#pragma once
+
+// Shared by the tests and the benchmarks, so it needs no QtTest: a
+// sandboxed program folder with a real catalogue made by the catalogue
+// writer, pictures written as real JPEG files, and guards that set the
+// program's process-wide hooks only for as long as they live.
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "app/MainWindow.h"
+#include "data/CatalogueSchema.h"
+#include "data/CatalogueWriter.h"
+#include "data/FbClient.h"
+#include "platform/DocumentOpener.h"
+#include "platform/Error.h"
+#include "platform/ErrorBox.h"
+#include "platform/ProgramFolder.h"
+#include "preview/PreviewWindow.h"
+
+namespace vitrana::test {
+
+// Sets one process-wide hook while it lives and puts back what was there
+// before, so a test that stops half-way cannot leave its hook to the next.
+// Hook says how the setting is read and written.
+template<typename Hook>
+class HookGuard
+{
+public:
+    template<typename Value>
+    explicit HookGuard(Value &&value) : m_previous(Hook::current())
+    {
+        Hook::set(std::forward<Value>(value));
+    }
+    ~HookGuard() { Hook::set(std::move(m_previous)); }
+
+    HookGuard(const HookGuard &) = delete;
+    HookGuard &operator=(const HookGuard &) = delete;
+
+private:
+    typename Hook::Value m_previous;
+};
+
+namespace hooks {
+
+// The program cannot hand out the callbacks it holds; they are only ever
+// set by tests, so "before" is the program's own default: none.
+template<typename Callback, auto setter>
+struct CallbackHook
+{
+    using Value = Callback;
+    static Value current() { return Value(); }
+    template<typename Given>
+    static void set(Given &&callback)
+    {
+        setter(std::forward<Given>(callback));
+    }
+};
+
+struct DocumentHandler
+{
+    using Value = DocumentOpener::Handler;
+    static Value current() { return Value(); }
+    // Either a handler or a watcher: the opener tells them apart.
+    template<typename Given>
+    static void set(Given &&handler)
+    {
+        DocumentOpener::setHandler(std::forward<Given>(handler));
+    }
+};
+
+struct LibraryName
+{
+    using Value = QString;
+    static Value current() { return FbClient::libraryName(); }
+    static void set(const QString &name) { FbClient::setLibraryName(name); }
+};
+
+// An empty path means the folder of the executable; the stored one is
+// read back as it was set only while one is set, so nesting guards keep
+// the outer folder and the outermost puts the default back.
+struct ProgramPath
+{
+    using Value = QString;
+    static Value &stored()
+    {
+        static Value path;
+        return path;
+    }
+    static Value current() { return stored(); }
+    static void set(const QString &path)
+    {
+        stored() = path;
+        ProgramFolder::setPath(path);
+    }
+};
+
+} // namespace hooks
+
+using PresenterGuard = HookGuard<hooks::CallbackHook<ErrorBox::Presenter, &ErrorBox::setPresenter>>;
+using DocumentHandlerGuard = HookGuard<hooks::DocumentHandler>;
+using DialogRunnerGuard = HookGuard<hooks::CallbackHook<PreviewWindow::DialogRunner, &PreviewWindow::setDialogRunner>>;
+using PreviewOpenerGuard = HookGuard<hooks::CallbackHook<MainWindow::PreviewOpener, &MainWindow::setPreviewOpener>>;
+using LibraryNameGuard = HookGuard<hooks::LibraryName>;
+using ProgramFolderGuard = HookGuard<hooks::ProgramPath>;
+
+// A program folder of its own for one test or benchmark: embedded Firebird
+// lets only one process open a database file, so tests never share one.
+// Raises Error when the folder or a file in it cannot be made.
+class Sandbox
+{
+public:
+    Sandbox() : m_folder(validPath(m_dir)) {}
+
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    QString path(const QString &relative) const { return folder() + relative; }
+    QString databasePath() const { return path(QStringLiteral("VITRANA.GDB")); }
+
+    void createCatalogue() { vitrana::createCatalogue(databasePath()); }
+    std::unique_ptr<CatalogueWriter> writer() const { return std::make_unique<CatalogueWriter>(databasePath()); }
+
+    void makeFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
+
+    // A real JPEG: a coloured page with a dark band, so scaling shows.
+    void writeJpeg(const QString &relative, QSize size = QSize(124, 175), QColor colour = Qt::white) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, size.width(), size.height() / 8), Qt::darkBlue);
+        painter.end();
+        if (!image.save(path(relative), "JPEG", 90))
+            throw Error(QStringLiteral("cannot write the picture ") + relative);
+    }
+
+    void writeFile(const QString &relative, const QByteArray &bytes) const
+    {
+        QFile file(path(relative));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw Error(QStringLiteral("cannot write the file ") + relative);
+    }
+
+private:
+    static QString validPath(const QTemporaryDir &dir)
+    {
+        if (!dir.isValid())
+            throw Error(QStringLiteral("cannot make a temporary folder"));
+        return dir.path();
+    }
+
+    QTemporaryDir m_dir;
+    ProgramFolderGuard m_folder;
+};
+
+// A language row whose captions carry the language's code, so a test can
+// see which row a caption came from.
+inline LanguageRow languageRow(const QString &name, const QString &code)
+{
+    LanguageRow row;
+    row.language = name;
+    row.pictureFolder = QStringLiteral("Pictures\\") + code;
+    row.sector = QStringLiteral("Sectors ") + code;
+    row.group = QStringLiteral("Groups ") + code;
+    row.product = QStringLiteral("Products ") + code;
+    row.productSearch = QStringLiteral("Search ") + code;
+    row.homePage = QStringLiteral("Home ") + code;
+    row.back = QStringLiteral("Back ") + code;
+    row.save = QStringLiteral("Save ") + code;
+    row.view = QStringLiteral("View ") + code;
+    row.print = QStringLiteral("Print ") + code;
+    return row;
+}
+
+// Names of one thing in every slot: "<base> 01", "<base> 02", ...
+inline QStringList namesIn(const QString &base, int slots = 5)
+{
+    QStringList names;
+    for (int slot = 1; slot <= slots; ++slot)
+        names << base + QLatin1Char(' ') + catalogue::languageSuffix(slot);
+    return names;
+}
+
+} // namespace vitrana::test
