@@ -20,6 +20,8 @@
 #include "app/MainWindow.h"
 #include "data/CatalogueSchema.h"
 #include "data/CatalogueWriter.h"
+#include "data/DataModule.h"
+#include "data/Statement.h"
 #include "data/FbClient.h"
 #include "platform/DocumentOpener.h"
 #include "platform/Error.h"
@@ -188,6 +190,19 @@ inline QStringList namesIn(const QString &base, int slots = 5)
     for (int slot = 1; slot <= slots; ++slot)
         names << base + QLatin1Char(' ') + catalogue::languageSuffix(slot);
     return names;
+}
+
+// Ends every attachment to the catalogue but the one it makes itself, as a
+// server administrator or a crashed connection would: the attachments
+// already open find themselves cut off.
+inline void endOtherAttachments(const QString &databasePath)
+{
+    DataModule other(Transaction::Mode::ReadWrite);
+    other.connectDatabase(databasePath, QStringLiteral("SYSDBA"), QString());
+    Statement kill(other.database(), other.transaction(),
+                   QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    kill.execute();
+    other.transaction()->commit();
 }
 
 } // namespace vitrana::test

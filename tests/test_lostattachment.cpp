@@ -48,17 +48,6 @@ private:
     QStringList m_shown;
     int m_group = 0;
 
-    // Ends every attachment but its own, as a server administrator would.
-    void killOtherAttachments()
-    {
-        DataModule other(Transaction::Mode::ReadWrite);
-        other.connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
-        Statement kill(other.database(), other.transaction(),
-                       QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
-        kill.execute();
-        other.transaction()->commit();
-    }
-
     // Lets queued error boxes come and checks that exactly one did.
     void expectOneMessage()
     {
@@ -129,7 +118,7 @@ private Q_SLOTS:
         Dataset *reader = reading == QLatin1String("blob") ? languages : products;
         QSignalSpy failures(reader, &Dataset::failed);
 
-        killOtherAttachments();
+        endOtherAttachments(m_sandbox->databasePath());
 
         QTableView view;
         if (reading == QLatin1String("scroll")) {
@@ -163,7 +152,7 @@ private Q_SLOTS:
 
     void reconnectReadsEveryRowOnce()
     {
-        killOtherAttachments();
+        endOtherAttachments(m_sandbox->databasePath());
         Dataset *products = m_dm->groupProducts();
         QVERIFY(!products->fetchAll());
         expectOneMessage();

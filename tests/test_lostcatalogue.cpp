@@ -6,7 +6,6 @@
 #include <QTableView>
 
 #include "MainWindowFixture.h"
-#include "data/Statement.h"
 #include "reports/ReportTableView.h"
 #include "reports/ReportWindow.h"
 
@@ -24,17 +23,6 @@ class LostCatalogueTest : public QObject
     std::unique_ptr<Sandbox> m_sandbox;
     std::unique_ptr<Boxes> m_boxes;
     std::unique_ptr<MainWindow> m_window;
-
-    // Ends every attachment but its own, as a server administrator would.
-    void killOtherAttachments()
-    {
-        DataModule other(Transaction::Mode::ReadWrite);
-        other.connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
-        Statement kill(other.database(), other.transaction(),
-                       QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
-        kill.execute();
-        other.transaction()->commit();
-    }
 
     // Home, a language, groups, the one group: its long product list.
     DataAwareList *openLongList()
@@ -89,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(list);
         const int before = list->model()->rowCount();
         QVERIFY(before < kProducts);
-        killOtherAttachments();
+        endOtherAttachments(m_sandbox->databasePath());
         for (int step = 0; step < 5; ++step) {
             list->scrollToBottom();
             QCoreApplication::processEvents();
@@ -107,7 +95,7 @@ private Q_SLOTS:
     {
         DataAwareList *list = openLongList();
         QVERIFY(list);
-        killOtherAttachments();
+        endOtherAttachments(m_sandbox->databasePath());
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
@@ -125,7 +113,7 @@ private Q_SLOTS:
         auto *products = report.findChild<ReportTableView *>(QStringLiteral("cxGridDBTableViewRaporSektorDetay"));
         QVERIFY(products);
         QVERIFY(products->model()->rowCount() < kProducts);
-        killOtherAttachments();
+        endOtherAttachments(m_sandbox->databasePath());
         products->horizontalHeader()->setSortIndicator(products->columnOf(QStringLiteral("PRODUCT_CODE")),
                                                        Qt::DescendingOrder);
         QTRY_COMPARE(m_boxes->errors().size(), 1);
