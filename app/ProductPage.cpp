@@ -14,19 +14,23 @@
 namespace vitrana {
 
 namespace {
-// Decodes run on a pool of their own: Qt's image scaling hands work to the
+// Decodes run on pools of their own: Qt's image scaling hands work to the
 // global pool and waits for it, which a decode holding a global pool thread
-// would never see done. Its threads are kept for the whole run, so a
+// would never see done. Their threads are kept for the whole run, so a
 // decode never starts on a cold thread.
+class KeptPool : public QThreadPool
+{
+public:
+    KeptPool()
+    {
+        setMaxThreadCount(2);
+        setExpiryTimeout(-1);
+    }
+};
+
 QThreadPool &decoders()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(2);
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    Q_UNUSED(configured);
+    static KeptPool pool;
     return pool;
 }
 
@@ -34,13 +38,7 @@ QThreadPool &decoders()
 // decodes waiting for them cannot hold them up.
 QThreadPool &secondPlaces()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(2);
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    Q_UNUSED(configured);
+    static KeptPool pool;
     return pool;
 }
 } // namespace

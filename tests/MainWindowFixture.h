@@ -103,6 +103,30 @@ inline void waitForPictures(MainWindow &window)
     checked([page] { QTRY_VERIFY_WITH_TIMEOUT(!page->picturesPending(), 10000); });
 }
 
+// The main window as a visitor finds it: shown, painted, and no error box
+// on the way.
+inline void startWindow(std::unique_ptr<MainWindow> &window, const Boxes &boxes)
+{
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(boxes.errors(), QStringList());
+}
+
+// Whether two colours are alike, as a page picture's colour is after JPEG
+// compression and scaling.
+inline bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+}
+
+// A picture's colour below its dark top band, where the test pictures
+// carry their own colour.
+inline QColor centreOf(const QImage &image)
+{
+    return image.pixelColor(image.width() / 2, image.height() * 3 / 4);
+}
+
 inline int currentPage(MainWindow &window)
 {
     return window.pageControl()->currentIndex();

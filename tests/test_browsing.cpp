@@ -85,10 +85,7 @@ private Q_SLOTS:
         m_sandbox = std::make_unique<Sandbox>();
         m_ids = fillCatalogue(*m_sandbox);
         m_boxes = std::make_unique<Boxes>();
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QCOMPARE(m_boxes->errors(), QStringList());
+        startWindow(m_window, *m_boxes);
     }
 
     void cleanup()

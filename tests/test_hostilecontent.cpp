@@ -14,16 +14,6 @@ using namespace vitrana::test;
 namespace {
 const QColor kNoImage(128, 128, 128);
 const QColor kOutside(200, 30, 30);
-
-bool near(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
-}
-
-QColor centreOf(const QImage &image)
-{
-    return image.pixelColor(image.width() / 2, image.height() * 3 / 4);
-}
 } // namespace
 
 class HostileContentTest : public QObject

@@ -22,16 +22,6 @@ const QColor kSecondTR(30, 160, 30);
 const QColor kFirstEN(30, 30, 200);
 const QColor kSecondEN(220, 200, 20);
 const QColor kNoImage(128, 128, 128);
-
-bool near(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
-}
-
-QColor centreOf(const QImage &image)
-{
-    return image.pixelColor(image.width() / 2, image.height() * 3 / 4);
-}
 } // namespace
 
 class ProductPageTest : public QObject
