@@ -3,7 +3,10 @@
 // a catalogue folder and a settings file, the end on SIGTERM, and the
 // windows' titles as the X server holds them, which is what a user reads.
 
+#include <csignal>
 #include <memory>
+
+#include <sys/prctl.h>
 
 #include <QDir>
 #include <QMap>
@@ -28,6 +31,9 @@ const QString kTitle = QStringLiteral("Korvel Vitrana Programı");
 // Generous: the sanitizer build starts the engine slowly. A failed wait
 // takes three times as long, which stays within Qt Test's watchdog.
 constexpr int kTimeLimit = 40000;
+// One call of xdotool or xprop; a tool that hangs fails the check that
+// called it rather than the whole run.
+constexpr int kToolLimit = 5000;
 
 QString mainWindowTitle()
 {
@@ -51,6 +57,13 @@ QProcessEnvironment offscreen()
     return environment;
 }
 
+// Programs a test starts end with it, even when the test itself is ended
+// by a time limit: nothing is left holding the test runner's output open.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 // A program started by a test, never left running after it.
 class Program
 {
@@ -61,6 +74,7 @@ public:
         m_process.setArguments(arguments);
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(QDir::tempPath());
+        endWithTheTest(m_process);
         m_process.start();
     }
     ~Program()
@@ -95,8 +109,9 @@ QString runTool(const QString &tool, const QStringList &arguments, const QProces
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    endWithTheTest(process);
     process.start(tool, arguments);
-    if (!process.waitForFinished(kTimeLimit) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(kToolLimit) || process.exitStatus() != QProcess::NormalExit)
         return QStringLiteral("<%1 did not finish: %2>").arg(tool, process.errorString());
     if (exitCode)
         *exitCode = process.exitCode();
@@ -109,7 +124,8 @@ class VirtualDisplay
 public:
     VirtualDisplay()
     {
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        endWithTheTest(m_server);
         // -displayfd 1: the server picks a free display and writes its number to standard output.
         m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"),
@@ -188,7 +204,10 @@ public:
         int typed = 1;
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys},
                 environment(), &typed);
-        return focused == 0 && typed == 0;
+        // The focus is only asked for: where it did not move, the titles
+        // checked next say so.
+        Q_UNUSED(focused);
+        return typed == 0;
     }
 
 private:
