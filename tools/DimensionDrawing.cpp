@@ -74,7 +74,7 @@ void drawDimension(QPainter *p, QPointF a, QPointF b, qreal offset, const QStrin
 
 // The outlines of the three views, in the layout of a first-angle
 // drawing: front view, side view to its right, top view below it.
-QPainterPath frontOutline(const ProductSpecs &s, const QRectF &r)
+QPainterPath frontOutline(const ProductFacts &s, const QRectF &r)
 {
     QPainterPath path;
     switch (s.figure) {
@@ -109,7 +109,7 @@ QPainterPath frontOutline(const ProductSpecs &s, const QRectF &r)
     return path;
 }
 
-QPainterPath sideOutline(const ProductSpecs &s, const QRectF &r, qreal bodyWidth)
+QPainterPath sideOutline(const ProductFacts &s, const QRectF &r, qreal bodyWidth)
 {
     QPainterPath path;
     switch (s.figure) {
@@ -134,7 +134,7 @@ QPainterPath sideOutline(const ProductSpecs &s, const QRectF &r, qreal bodyWidth
     }
 }
 
-void drawTopView(QPainter *p, const ProductSpecs &s, const QRectF &r)
+void drawTopView(QPainter *p, const ProductFacts &s, const QRectF &r)
 {
     useOutlineStyle(p);
     switch (s.figure) {
@@ -166,7 +166,7 @@ void drawTopView(QPainter *p, const ProductSpecs &s, const QRectF &r)
     }
 }
 
-void drawFrontDetails(QPainter *p, const ProductSpecs &s, const QRectF &r)
+void drawFrontDetails(QPainter *p, const ProductFacts &s, const QRectF &r)
 {
     p->setPen(QPen(kInk, 1.5));
     switch (s.figure) {
@@ -199,7 +199,7 @@ void drawCentreLine(QPainter *p, const QRectF &r, Qt::Orientation orientation)
 }
 
 // The largest usual drawing scale at which the three views fit.
-int drawingScale(const ProductSpecs &s, qreal widthPx, qreal heightPx)
+int drawingScale(const ProductFacts &s, qreal widthPx, qreal heightPx)
 {
     for (int n : {1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 40, 50, 100}) {
         const qreal px = kPixelsPerMm / n;
@@ -211,7 +211,7 @@ int drawingScale(const ProductSpecs &s, qreal widthPx, qreal heightPx)
 
 } // namespace
 
-int drawDimensionViews(QPainter *p, const QRectF &sheet, const ProductSpecs &s, const DemoTexts &texts)
+int drawDimensionViews(QPainter *p, const QRectF &sheet, const ProductFacts &s, const DemoTexts &texts)
 {
     p->fillRect(sheet, QColor(0xfb, 0xfc, 0xfd));
     p->setPen(QPen(QColor(0xe3, 0xe8, 0xee), 1));

@@ -2,7 +2,7 @@
 
 #include <QRectF>
 
-#include "tools/DemoProductSpecs.h"
+#include "tools/DemoProductFacts.h"
 
 class QPainter;
 
@@ -16,6 +16,6 @@ namespace vitrana::demo {
 // drawing scale, with their dimensions in millimetres and captions in the
 // page's language. Returns the scale's denominator (5 for 1:5) for the
 // title block.
-int drawDimensionViews(QPainter *p, const QRectF &sheet, const ProductSpecs &specs, const DemoTexts &texts);
+int drawDimensionViews(QPainter *p, const QRectF &sheet, const ProductFacts &specs, const DemoTexts &texts);
 
 } // namespace vitrana::demo

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "tools/DemoPageStyle.h"
-#include "tools/DemoProductSpecs.h"
+#include "tools/DemoProductFacts.h"
 #include "tools/DemoTexts.h"
 #include "tools/DimensionDrawing.h"
 #include "tools/ProductFigures.h"
@@ -25,7 +25,7 @@ struct PageContext
 {
     const DemoProduct &product;
     const DemoTexts &texts;
-    const ProductSpecs &specs;
+    const ProductFacts &specs;
     QString languageCode;
     QString heading;
     QString languageName;
@@ -54,7 +54,7 @@ QStringList rotated(const QStringList &list, int by, int count)
 
 QString tableValue(const PageContext &c, int row)
 {
-    const ProductSpecs &s = c.specs;
+    const ProductFacts &s = c.specs;
     switch (row) {
     case CodeRow: return c.product.code;
     case GroupRow: return c.product.groupName;
@@ -273,7 +273,7 @@ constexpr std::array kPageLayouts{drawProductSheet, drawTechnicalData, drawDimen
 void paintDocumentPage(QImage &canvas, const DemoProduct &product, int page, const QString &languageCode)
 {
     const DemoTexts texts = demoTexts(languageCode);
-    const ProductSpecs specs = productSpecs(product.index);
+    const ProductFacts specs = productFacts(product.index);
     const int layout = (std::max(page, 1) - 1) % int(kPageLayouts.size());
     const QStringList &headings = product.pageHeadings.isEmpty() ? texts.pageHeadings : product.pageHeadings;
     const PageContext context{product,

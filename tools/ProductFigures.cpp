@@ -314,7 +314,7 @@ void drawVase(QPainter *p, const QColor &body, const QColor &accent, int index)
     p->drawEllipse(QRectF(-neck + 4, -418, 2 * neck - 8, 34));
 }
 
-void drawFigure(QPainter *p, const QRectF &place, const ProductSpecs &specs, int index)
+void drawFigure(QPainter *p, const QRectF &place, const ProductFacts &specs, int index)
 {
     const qreal side = std::min(place.width(), place.height());
     p->save();
@@ -335,7 +335,7 @@ void drawFigure(QPainter *p, const QRectF &place, const ProductSpecs &specs, int
 
 } // namespace
 
-void drawFigurePanel(QPainter *p, const QRectF &panel, const ProductSpecs &specs, int index)
+void drawFigurePanel(QPainter *p, const QRectF &panel, const ProductFacts &specs, int index)
 {
     QLinearGradient backdrop(0, panel.top(), 0, panel.bottom());
     backdrop.setColorAt(0, QColor(0xf5, 0xf6, 0xf8));

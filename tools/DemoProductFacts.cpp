@@ -1,4 +1,4 @@
-#include "tools/DemoProductSpecs.h"
+#include "tools/DemoProductFacts.h"
 
 #include <array>
 
@@ -38,10 +38,10 @@ int scatterInRange(int index, std::uint32_t salt, int lo, int hi)
     return lo + static_cast<int>(scatter(index, salt) % static_cast<std::uint32_t>(hi - lo + 1));
 }
 
-ProductSpecs productSpecs(int index)
+ProductFacts productFacts(int index)
 {
     const auto pick = [index](std::uint32_t salt, int lo, int hi) { return scatterInRange(index, salt, lo, hi); };
-    ProductSpecs s;
+    ProductFacts s;
     const int kind = ((index - 1) % kFigureCount + kFigureCount) % kFigureCount;
     s.figure = static_cast<Figure>(kind);
     s.colour = pick(1, 0, 5);

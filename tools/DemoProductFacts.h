@@ -11,7 +11,7 @@ enum class Figure { Tiles, Basin, Faucet, Panels, Cabinet, Vase };
 inline constexpr int kFigureCount = 6;
 
 // What the table, the drawing and the figure agree on for one product.
-struct ProductSpecs
+struct ProductFacts
 {
     Figure figure;
     int colour;      // index into DemoTexts::colours and finishColour()
@@ -26,7 +26,7 @@ struct ProductSpecs
 
 // The same product index always gets the same specs, so a document redrawn
 // in another language shows the same piece.
-ProductSpecs productSpecs(int index);
+ProductFacts productFacts(int index);
 
 // Same order as DemoTexts::colours, so the table names the colour the
 // figure is painted in.
