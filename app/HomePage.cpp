@@ -24,6 +24,23 @@ HomePage::HomePage(QWidget *parent) : PicturePanel(QStringLiteral(":/images/home
     m_link = new LinkLabel(this);
     m_link->setObjectName(QStringLiteral("cxHyperLinkEdit2"));
     m_link->setGeometry(30, 575, 211, 24);
+
+    m_catalogueNotice = new QLabel(QStringLiteral("Katalog veritabanına yeniden bağlanılıyor…"), this);
+    m_catalogueNotice->setObjectName(QStringLiteral("lbCatalogueNotice"));
+    m_catalogueNotice->setGeometry(300, 300, 440, 60);
+    m_catalogueNotice->setAlignment(Qt::AlignCenter);
+    m_catalogueNotice->setWordWrap(true);
+    m_catalogueNotice->setFont(designFont(QStringLiteral("Tahoma"), 16));
+    m_catalogueNotice->hide();
+}
+
+void HomePage::showCatalogueNotice(bool shown)
+{
+    m_catalogueNotice->setVisible(shown);
+    if (shown) {
+        for (PictureButton *button : m_languageButtons)
+            button->hide();
+    }
 }
 
 } // namespace vitrana

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QLabel>
+
 #include "app/LanguageSlots.h"
 #include "app/PictureWidgets.h"
 
@@ -16,6 +18,9 @@ public:
 
     PictureButton *languageButton(int slot) const { return m_languageButtons[size_t(slot - 1)]; }
     LinkLabel *linkLabel() const { return m_link; }
+    // Stands where the language buttons are while the catalogue is being
+    // reached.
+    void showCatalogueNotice(bool shown);
 
 Q_SIGNALS:
     void languageChosen(int slot);
@@ -24,6 +29,7 @@ Q_SIGNALS:
 private:
     std::array<PictureButton *, kLanguageSlots> m_languageButtons{};
     LinkLabel *m_link;
+    QLabel *m_catalogueNotice;
 };
 
 } // namespace vitrana

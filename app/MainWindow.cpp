@@ -14,7 +14,9 @@
 #include "app/ProductPictures.h"
 #include "data/CatalogueVocabulary.h"
 #include "data/DataModule.h"
-#include "data/EarlyAttachment.h"
+#include "data/AttachAttempt.h"
+#include "data/CallWatchdog.h"
+#include "data/CatalogueLink.h"
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
@@ -22,6 +24,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
 #include "preview/PreviewWindow.h"
+#include "reports/ReportWindow.h"
 #include "reports/StaffCommands.h"
 
 namespace vitrana {
@@ -68,8 +71,9 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
-    m_earlyAttachment = std::make_shared<EarlyAttachment>(
-        m_settings.databaseName(), DataModule::connectionParams(m_settings.userName(), m_settings.password()));
+    // The engine starts, or the server is asked, while the window is built.
+    m_firstAttempt = new AttachAttempt(m_settings.databaseName(),
+                                       DataModule::connectionParams(m_settings.userName(), m_settings.password()), this);
     buildPages();
     buildStaffShortcuts();
     for (LinkLabel *link : findChildren<LinkLabel *>())
@@ -187,28 +191,55 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     TerminationSignals::install();
+    // A call waiting on a server gone silent would keep the window's thread
+    // from hearing the signal; it is aborted from the signals' thread.
+    TerminationSignals::setUrgentAction([] { CallWatchdog::instance().abortAll(); });
     ErrorBox::guard([this] { startUp(); }, this);
 }
 
 void MainWindow::startUp()
 {
     resize(width(), 700);
-    m_dm = std::make_unique<DataModule>();
-    m_dm->database()->setEarlyAttachment(std::exchange(m_earlyAttachment, {}));
-    m_staffCommands->setDataModule(m_dm.get());
     showPage(HomePageIndex);
-    // While the engine starts on its worker thread, this thread would only
-    // wait: it draws the home page once off screen meanwhile, which loads
-    // the fonts and prepares the pictures its first real paint needs.
-    m_home->grab();
-    connectCatalogue();
-    m_dm->languages()->open();
+    m_dm = std::make_unique<DataModule>();
+    m_staffCommands->setDataModule(m_dm.get());
+    // The home page paints now; its language buttons come when the
+    // catalogue is attached and its languages read.
+    m_link = new CatalogueLink(m_dm->database(), this);
+    connect(m_link, &CatalogueLink::attached, this,
+            [this] { ErrorBox::guard([this] { catalogueAttached(); }, this); });
+    connect(m_link, &CatalogueLink::unavailable, this, &MainWindow::catalogueUnavailable);
+    m_link->start(m_settings.databaseName(),
+                  DataModule::connectionParams(m_settings.userName(), m_settings.password()),
+                  std::exchange(m_firstAttempt, nullptr));
+}
+
+void MainWindow::catalogueAttached()
+{
+    m_home->showCatalogueNotice(false);
+    m_dm->languages()->reopen();
     enableLanguageButtons();
 }
 
-void MainWindow::connectCatalogue()
+void MainWindow::catalogueUnavailable(const QString &message, bool wasAttached)
 {
-    m_dm->connectDatabase(m_settings.databaseName(), m_settings.userName(), m_settings.password());
+    closeSecondaryWindows();
+    showPage(HomePageIndex);
+    m_home->showCatalogueNotice(true);
+    // Shown from the event loop: the link goes on trying meanwhile, and
+    // nobody may be there to close the box.
+    ErrorBox::showErrorLater(
+        wasAttached ? QStringLiteral("Katalog veritabanıyla bağlantı kesildi; yeniden bağlanılıyor.\n\n%1").arg(message)
+                    : message);
+}
+
+void MainWindow::closeSecondaryWindows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()
+            && (qobject_cast<PreviewWindow *>(window) || qobject_cast<ReportWindow *>(window)))
+            window->close();
+    }
 }
 
 void MainWindow::enableLanguageButtons()

@@ -15,7 +15,8 @@ namespace vitrana {
 class BrowsePage;
 class Dataset;
 class DataSource;
-class EarlyAttachment;
+class AttachAttempt;
+class CatalogueLink;
 class HomePage;
 class ListPage;
 class MenuPage;
@@ -47,6 +48,9 @@ public:
 
     // Raises Error when the data module could not be created.
     DataModule &requireDataModule() const;
+    // Attaches to the catalogue and brings it back when it was lost; null
+    // until the window has been shown with a data module.
+    CatalogueLink *catalogueLink() const { return m_link; }
 
     // The visitor's actions, each also reachable from a control.
     void openLanguage(int slot);
@@ -77,7 +81,9 @@ private:
     void buildStaffShortcuts();
     void connectPage(BrowsePage *page);
     void startUp();
-    void connectCatalogue();
+    void catalogueAttached();
+    void catalogueUnavailable(const QString &message, bool wasAttached);
+    void closeSecondaryWindows();
     void enableLanguageButtons();
     void enableSlot(int slot, const QString &caption);
     void showCategories(const CategoryKind &kind);
@@ -88,8 +94,9 @@ private:
 
     QString m_settingsFile;
     Settings m_settings;
-    std::shared_ptr<EarlyAttachment> m_earlyAttachment;
+    AttachAttempt *m_firstAttempt = nullptr;
     std::unique_ptr<DataModule> m_dm;
+    CatalogueLink *m_link = nullptr;
     int m_languageSlot = 0;
     BrowseKind m_browseKind = BrowseKind::None;
     LanguageCaptions m_captions;

@@ -1,9 +1,10 @@
 #include "data/Database.h"
 
-#include "data/EarlyAttachment.h"
-#include "data/FbClient.h"
+#include <QScopedValueRollback>
+
+#include "data/AttachAttempt.h"
 #include "data/Transaction.h"
-#include "platform/Error.h"
+#include "platform/Logging.h"
 
 namespace vitrana {
 
@@ -20,10 +21,19 @@ Database::~Database()
     }
 }
 
+bool Database::namesServer(const QString &databaseName)
+{
+    // "host:/path", "host/port:/path" and "inet://host/path" reach a
+    // server; a drive letter ("C:\...") and a plain path do not.
+    return databaseName.contains(QLatin1String("://")) || databaseName.indexOf(QLatin1Char(':')) > 1;
+}
+
 void Database::connect()
 {
     if (connected())
         return;
+    if (m_attachment)
+        disconnect();
     open(false);
 }
 
@@ -36,64 +46,86 @@ void Database::create()
 
 void Database::open(bool create)
 {
-    if (std::shared_ptr<EarlyAttachment> early = std::exchange(m_earlyAttachment, {}); early && !create) {
-        if (IAttachment *attachment = early->take(m_databaseName, m_params)) {
-            m_attachment = attachment;
-            FbClient::pinEngineModules();
-            return;
-        }
-    }
-    const std::vector<unsigned char> dpb = EarlyAttachment::parameterBlock(m_params, create);
+    const std::vector<unsigned char> dpb = attachParameters(m_params, create);
     const QByteArray name = m_databaseName.toUtf8();
-    fbErrors([&] {
+    IAttachment *attachment = fbErrors([&] {
         FbStatus status;
         IProvider *provider = FbClient::dispatcher();
+        IAttachment *made = nullptr;
         try {
-            m_attachment = create ? provider->createDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data())
-                                  : provider->attachDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data());
+            made = create ? provider->createDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data())
+                          : provider->attachDatabase(&status, name.constData(), unsigned(dpb.size()), dpb.data());
         } catch (...) {
             provider->release();
             throw;
         }
         provider->release();
+        return made;
     });
+    adopt(attachment);
+}
+
+void Database::adopt(IAttachment *attachment)
+{
+    if (m_attachment)
+        disconnect();
+    m_attachment = attachment;
+    m_remote = namesServer(m_databaseName);
+    m_lost = false;
     FbClient::pinEngineModules();
+}
+
+Error Database::noteFailure(const Error &error, bool expired)
+{
+    if (!expired && !error.connectionLost())
+        return error;
+    const Error lost = expired ? Error(QStringLiteral("Katalog sunucusu %1 saniye içinde yanıt vermedi")
+                                           .arg(m_callLimit.count() / 1000.0),
+                                       Error::Cause::ConnectionLost)
+                               : error;
+    if (m_attachment && !m_lost) {
+        m_lost = true;
+        qCWarning(lcConnection).noquote() << "Catalogue connection lost:" << m_databaseName << lost.message();
+        // From the event loop: the failing call is still unwinding, and
+        // whoever reacts will disconnect.
+        QMetaObject::invokeMethod(
+            this, [this, message = lost.message()] { Q_EMIT connectionLost(message); }, Qt::QueuedConnection);
+    }
+    return lost;
 }
 
 void Database::disconnect()
 {
     if (!m_attachment)
         return;
+    const QScopedValueRollback limit(m_callLimit, std::min(m_callLimit, kLeaveLimit));
     Q_EMIT aboutToDisconnect();
     // A lost attachment fails every call: its transaction and the
     // attachment itself are still released, so the next connect() starts
     // afresh, and the first failure is raised afterwards.
-    QString failure;
+    std::optional<Error> failure;
     if (m_defaultTransaction && m_defaultTransaction->active()) {
         try {
             m_defaultTransaction->commit();
         } catch (const Error &error) {
-            failure = error.message();
+            failure = error;
             m_defaultTransaction->abandon();
         }
     }
-    IAttachment *attachment = std::exchange(m_attachment, nullptr);
     try {
-        fbErrors([&] {
+        call([&] {
             FbStatus status;
-            try {
-                attachment->detach(&status);
-            } catch (...) {
-                attachment->release();
-                throw;
-            }
+            m_attachment->detach(&status);
         });
+        m_attachment = nullptr;
     } catch (const Error &error) {
-        if (failure.isNull())
-            failure = error.message();
+        std::exchange(m_attachment, nullptr)->release();
+        if (!failure)
+            failure = error;
     }
-    if (!failure.isNull())
-        throw Error(failure);
+    m_lost = false;
+    if (failure)
+        throw *failure;
 }
 
 IAttachment *Database::attachment() const

@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include <cstring>
+#include <optional>
 
 #include "data/Database.h"
 #include "data/FbClient.h"
@@ -127,9 +128,11 @@ void Dataset::closeCursor()
         return;
     IResultSet *cursor = std::exchange(m_cursor, nullptr);
     try {
-        FbStatus status;
-        cursor->close(&status);
-    } catch (const FbException &) {
+        m_database->call([&] {
+            FbStatus status;
+            cursor->close(&status);
+        });
+    } catch (const Error &) {
         cursor->release();
     }
 }
@@ -163,9 +166,9 @@ int Dataset::fetchRows(int count)
         return 0;
     std::vector<QByteArray> batch;
     batch.reserve(size_t(count));
-    QString failure;
+    std::optional<Error> failure;
     try {
-        fbErrors([&] {
+        m_database->call([&] {
             FbStatus status;
             unsigned char *buffer = m_select->outputBuffer();
             while (int(batch.size()) < count) {
@@ -180,7 +183,7 @@ int Dataset::fetchRows(int count)
         // The cursor cannot be trusted to go on where it stopped (a lost
         // attachment takes it along), so it is dropped: the rows read so
         // far stay, and only a reopen reads the rest, from the start.
-        failure = error.message();
+        failure = error;
         closeCursor();
         m_failed = true;
     }
@@ -193,8 +196,8 @@ int Dataset::fetchRows(int count)
         if (announce)
             endInsertRows();
     }
-    if (!failure.isNull())
-        throw Error(failure);
+    if (failure)
+        throw *failure;
     return int(m_rows.size()) - first;
 }
 
@@ -222,7 +225,7 @@ QString Dataset::readBlob(const QByteArray &id) const
         throw Error(QStringLiteral("%1: the catalogue could not be read").arg(objectName()));
     ISC_QUAD quad;
     std::memcpy(&quad, id.constData(), sizeof quad);
-    return fbErrors([&] {
+    return m_database->call([&] {
         FbStatus status;
         IBlob *blob = m_database->attachment()->openBlob(&status, m_transaction->handle(), &quad, 0, nullptr);
         QByteArray text;
@@ -297,19 +300,19 @@ bool Dataset::fetchAll()
         while (fetchRows(kChunk) > 0) {
         }
     } catch (const Error &error) {
-        reportFailure(error.message());
+        reportFailure(error);
         return false;
     }
     return true;
 }
 
-void Dataset::reportFailure(const QString &message) const
+void Dataset::reportFailure(const Error &error) const
 {
     m_failed = true;
     // Qt may be painting or laying out a view when a read fails; a modal
     // box must not open in the middle of that.
-    ErrorBox::showErrorLater(message);
-    Q_EMIT const_cast<Dataset *>(this)->failed(message);
+    ErrorBox::showErrorLater(error);
+    Q_EMIT const_cast<Dataset *>(this)->failed(error.message());
 }
 
 void Dataset::requireOpen(const char *action) const
@@ -351,7 +354,7 @@ QVariant Dataset::value(int row, int column) const
     try {
         return decode(packed, column);
     } catch (const Error &error) {
-        reportFailure(error.message());
+        reportFailure(error);
     }
     return QVariant();
 }
@@ -392,7 +395,7 @@ void Dataset::fetchMore(const QModelIndex &parent)
     try {
         fetchRows(kChunk);
     } catch (const Error &error) {
-        reportFailure(error.message());
+        reportFailure(error);
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace vitrana {
 
+class Error;
+
 class Database;
 class Transaction;
 
@@ -129,7 +131,7 @@ private:
     QVariant decode(const QByteArray &row, int column) const;
     QString readBlob(const QByteArray &id) const;
     // Marks the dataset failed and sends the message to the error box.
-    void reportFailure(const QString &message) const;
+    void reportFailure(const Error &error) const;
     QVariantMap currentValues();
     void moveTo(int row);
 

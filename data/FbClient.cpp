@@ -1,5 +1,7 @@
 #include "data/FbClient.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -144,9 +146,33 @@ QString FbClient::libraryName()
     return state().libraryName;
 }
 
+bool FbClient::meansConnectionLost(const intptr_t *errors)
+{
+    // The network's errors, a server or database shut down, and an
+    // attachment ended from outside: a connection in any of these states
+    // answers nothing again.
+    static constexpr intptr_t kLostCodes[] = {
+        isc_network_error,   isc_net_read_err, isc_net_write_err,    isc_net_server_shutdown,
+        isc_lost_db_connection, isc_conn_lost, isc_shutdown,         isc_shutinprog,
+        isc_att_shutdown,
+    };
+    if (!errors)
+        return false;
+    // Items are a type and one value; a counted string has two.
+    for (const intptr_t *item = errors; *item != isc_arg_end; item += *item == isc_arg_cstring ? 3 : 2) {
+        if (*item == isc_arg_gds
+            && std::find(std::begin(kLostCodes), std::end(kLostCodes), item[1]) != std::end(kLostCodes))
+            return true;
+    }
+    return false;
+}
+
 void raiseFbError(const Firebird::FbException &exception)
 {
-    throw Error(FbClient::formatStatus(exception.getStatus()));
+    Firebird::IStatus *status = exception.getStatus();
+    throw Error(FbClient::formatStatus(status), FbClient::meansConnectionLost(status->getErrors())
+                                                    ? Error::Cause::ConnectionLost
+                                                    : Error::Cause::Ordinary);
 }
 
 } // namespace vitrana

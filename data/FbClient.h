@@ -26,6 +26,8 @@ public:
 
     // The database's own message for a failed call.
     static QString formatStatus(Firebird::IStatus *status);
+    // Whether a status vector (isc_arg_* items) says the connection is gone.
+    static bool meansConnectionLost(const intptr_t *errors);
 
     // Which library to load; tests point it at a file that is not there.
     static void setLibraryName(const QString &name);

@@ -42,7 +42,7 @@ void store(unsigned char *at, T value)
 void writeBlob(const Field &field, unsigned char *at, const QByteArray &bytes, Database *database,
                Transaction *transaction)
 {
-    fbErrors([&] {
+    database->call([&] {
         FbStatus status;
         ISC_QUAD id;
         IBlob *blob = database->attachment()->createBlob(&status, transaction->handle(), &id, 0, nullptr);
@@ -114,7 +114,7 @@ void Statement::prepare()
     const QByteArray text = positional.text.toUtf8();
     IAttachment *attachment = m_database->attachment();
     ITransaction *transaction = m_transaction->handle();
-    fbErrors([&] {
+    m_database->call([&] {
         FbStatus status;
         m_statement = attachment->prepare(&status, transaction, 0, text.constData(), 3,
                                           IStatement::PREPARE_PREFETCH_METADATA);
@@ -140,9 +140,11 @@ void Statement::release()
     if (m_statement) {
         IStatement *statement = std::exchange(m_statement, nullptr);
         try {
-            FbStatus status;
-            statement->free(&status);
-        } catch (const FbException &) {
+            m_database->call([&] {
+                FbStatus status;
+                statement->free(&status);
+            });
+        } catch (const Error &) {
             statement->release();
         }
     }
@@ -224,7 +226,7 @@ void Statement::encode(const Field &field, unsigned char *message, const QVarian
 void Statement::execute()
 {
     prepare();
-    fbErrors([&] {
+    m_database->call([&] {
         FbStatus status;
         m_statement->execute(&status, m_transaction->handle(), m_inputMetadata, m_inputBuffer.data(),
                              m_outputMetadata, m_outputBuffer.data());
@@ -250,7 +252,7 @@ qint64 Statement::outputInteger(int column) const
 IResultSet *Statement::openCursor()
 {
     prepare();
-    return fbErrors([&] {
+    return m_database->call([&] {
         FbStatus status;
         return m_statement->openCursor(&status, m_transaction->handle(), m_inputMetadata, m_inputBuffer.data(),
                                        m_outputMetadata, 0);

@@ -30,7 +30,7 @@ void Transaction::start()
     if (active())
         return;
     IAttachment *attachment = m_database->attachment();
-    fbErrors([&] {
+    m_database->call([&] {
         FbStatus status;
         IXpbBuilder *tpb = FbClient::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
         if (m_mode == Mode::ReadOnly) {
@@ -59,36 +59,41 @@ ITransaction *Transaction::handle()
     return m_transaction;
 }
 
-void Transaction::commit()
+template<typename Ending>
+void Transaction::finish(Ending ending, bool keepsHandle)
 {
     if (!m_transaction)
         return;
-    fbErrors([&] {
-        FbStatus status;
-        m_transaction->commit(&status);
-    });
-    m_transaction = nullptr;
+    try {
+        m_database->call([&] {
+            FbStatus status;
+            ending(m_transaction, status.get());
+        });
+    } catch (const Error &error) {
+        // A dead connection ends nothing: its handle is let go, so leaving
+        // goes on. Otherwise the transaction is still there to retry.
+        if (error.connectionLost())
+            abandon();
+        throw;
+    }
+    if (!keepsHandle)
+        m_transaction = nullptr;
+}
+
+void Transaction::commit()
+{
+    finish([](ITransaction *transaction, ThrowStatusWrapper *status) { transaction->commit(status); }, false);
 }
 
 void Transaction::commitRetaining()
 {
-    if (!m_transaction)
-        return;
-    fbErrors([&] {
-        FbStatus status;
-        m_transaction->commitRetaining(&status);
-    });
+    finish([](ITransaction *transaction, ThrowStatusWrapper *status) { transaction->commitRetaining(status); },
+           true);
 }
 
 void Transaction::rollback()
 {
-    if (!m_transaction)
-        return;
-    fbErrors([&] {
-        FbStatus status;
-        m_transaction->rollback(&status);
-    });
-    m_transaction = nullptr;
+    finish([](ITransaction *transaction, ThrowStatusWrapper *status) { transaction->rollback(status); }, false);
 }
 
 void Transaction::abandon()
@@ -97,9 +102,11 @@ void Transaction::abandon()
         return;
     ITransaction *transaction = std::exchange(m_transaction, nullptr);
     try {
-        FbStatus status;
-        transaction->rollback(&status);
-    } catch (const FbException &) {
+        m_database->call([&] {
+            FbStatus status;
+            transaction->rollback(&status);
+        });
+    } catch (const Error &) {
         transaction->release();
     }
 }

@@ -36,6 +36,11 @@ public:
     Firebird::ITransaction *handle();
 
 private:
+    // Commits or rolls back through ending; keepsHandle for the retaining
+    // commit, after which the same transaction goes on.
+    template<typename Ending>
+    void finish(Ending ending, bool keepsHandle);
+
     Database *m_database;
     Mode m_mode;
     Firebird::ITransaction *m_transaction = nullptr;

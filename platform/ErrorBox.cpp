@@ -5,6 +5,7 @@
 
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
+#include "platform/Logging.h"
 
 namespace vitrana {
 
@@ -60,6 +61,15 @@ void ErrorBox::showErrorLater(const QString &message)
     QMetaObject::invokeMethod(application, [message] { showError(message); }, Qt::QueuedConnection);
 }
 
+void ErrorBox::showErrorLater(const Error &error)
+{
+    if (error.connectionLost()) {
+        qCWarning(lcConnection).noquote() << error.message();
+        return;
+    }
+    showErrorLater(error.message());
+}
+
 void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget *parent)
 {
     // A message without a caption of its own is the program's: Qt would
@@ -78,7 +88,10 @@ bool ErrorBox::guard(const std::function<void()> &work, QWidget *parent)
         work();
         return true;
     } catch (const Error &error) {
-        showError(error.message(), parent);
+        if (error.connectionLost())
+            qCWarning(lcConnection).noquote() << error.message();
+        else
+            showError(error.message(), parent);
     } catch (const std::bad_alloc &) {
         showError(QStringLiteral("Out of memory"), parent);
     } catch (const std::exception &error) {

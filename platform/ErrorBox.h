@@ -8,6 +8,8 @@ class QWidget;
 
 namespace vitrana {
 
+class Error;
+
 // The standard error message box and the program's own plain message box.
 // Every event handler runs its work through guard(), so no exception ever
 // reaches Qt's event loop and every failure is shown the same way.
@@ -27,12 +29,15 @@ public:
     // scrolls a view, where a modal box must not open: it is shown, over
     // the active window, once control is back in the event loop.
     static void showErrorLater(const QString &message);
+    // The same for a raised Error; a lost connection is only logged, since
+    // its watcher tells the visitor once.
+    static void showErrorLater(const Error &error);
     // OK button, no icon, owned by the application window.
     static void showMessage(const QString &text, const QString &caption = QString(),
                             QWidget *parent = nullptr);
 
-    // Runs work; an error it raises is shown in the error box. Returns true
-    // when work ran to its end.
+    // Runs work; an error it raises is shown in the error box (a lost
+    // connection only logged). Returns true when work ran to its end.
     static bool guard(const std::function<void()> &work, QWidget *parent = nullptr);
 
     static void setPresenter(Presenter presenter);

@@ -1,11 +1,11 @@
 #include "platform/TerminationSignals.h"
 
 #include <csignal>
-#include <sys/signalfd.h>
-#include <unistd.h>
+#include <mutex>
+#include <thread>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
+#include <QPointer>
 
 namespace vitrana {
 
@@ -20,16 +20,54 @@ sigset_t terminationSet()
     return set;
 }
 
-std::function<void()> &action()
+struct Actions
 {
-    static std::function<void()> instance;
-    return instance;
+    std::mutex mutex;
+    std::function<void()> onSignal;
+    std::function<void()> urgent;
+    QPointer<QCoreApplication> application;
+    bool listening = false;
+};
+
+Actions &actions()
+{
+    // Never destroyed: the signals' thread may read it while the program
+    // ends.
+    static Actions *instance = new Actions;
+    return *instance;
 }
 
-int &signalDescriptor()
+void listen()
 {
-    static int descriptor = -1;
-    return descriptor;
+    const sigset_t set = terminationSet();
+    for (;;) {
+        siginfo_t info;
+        if (::sigwaitinfo(&set, &info) < 0)
+            continue;
+        std::function<void()> urgent;
+        QPointer<QCoreApplication> application;
+        {
+            const std::lock_guard lock(actions().mutex);
+            urgent = actions().urgent;
+            application = actions().application;
+        }
+        if (urgent)
+            urgent();
+        if (application) {
+            QMetaObject::invokeMethod(
+                application.data(),
+                [] {
+                    std::function<void()> onSignal;
+                    {
+                        const std::lock_guard lock(actions().mutex);
+                        onSignal = actions().onSignal;
+                    }
+                    if (onSignal)
+                        onSignal();
+                },
+                Qt::QueuedConnection);
+        }
+    }
 }
 } // namespace
 
@@ -41,23 +79,21 @@ void TerminationSignals::block()
 
 void TerminationSignals::install(std::function<void()> onSignal)
 {
-    action() = onSignal ? std::move(onSignal) : [] { QCoreApplication::quit(); };
-    if (signalDescriptor() >= 0)
-        return;
     block();
-    const sigset_t set = terminationSet();
-    signalDescriptor() = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signalDescriptor() < 0)
+    const std::lock_guard lock(actions().mutex);
+    actions().onSignal = onSignal ? std::move(onSignal) : [] { QCoreApplication::quit(); };
+    actions().application = QCoreApplication::instance();
+    if (std::exchange(actions().listening, true))
         return;
-    auto *notifier = new QSocketNotifier(signalDescriptor(), QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        signalfd_siginfo info;
-        bool received = false;
-        while (::read(signalDescriptor(), &info, sizeof info) == ssize_t(sizeof info))
-            received = true;
-        if (received && action())
-            action()();
-    });
+    // Blocked in this thread and inherited so, the signals wait for
+    // sigwaitinfo() there; the thread ends with the process.
+    std::thread(listen).detach();
+}
+
+void TerminationSignals::setUrgentAction(std::function<void()> urgent)
+{
+    const std::lock_guard lock(actions().mutex);
+    actions().urgent = std::move(urgent);
 }
 
 } // namespace vitrana

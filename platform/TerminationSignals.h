@@ -9,9 +9,11 @@ namespace vitrana {
 // land in whichever thread runs, the embedded database engine's included,
 // whose handlers keep the program running and whose interrupted threads
 // can hang the closing of the catalogue. So they are blocked in every thread
-// from the start and read on the event loop's thread instead, where they
-// end the program as the exit button does: the transaction is committed and
-// the catalogue closed.
+// from the start and taken by one thread of their own, which hands them to
+// the event loop's thread, where they end the program as the exit button
+// does: the transaction is committed and the catalogue closed. That thread
+// may itself be waiting on a server gone silent; the urgent action, run at
+// once on the signals' thread, frees it.
 class TerminationSignals
 {
 public:
@@ -20,6 +22,9 @@ public:
     // onSignal runs on the event loop's thread; by default the application
     // quits. Installing again replaces the action.
     static void install(std::function<void()> onSignal = {});
+    // Runs on the signals' own thread, before onSignal; must be safe to
+    // call from any thread.
+    static void setUrgentAction(std::function<void()> urgent);
 };
 
 } // namespace vitrana

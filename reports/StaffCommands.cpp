@@ -1,10 +1,13 @@
 #include "reports/StaffCommands.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 #include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "platform/Logging.h"
 #include "reports/DocumentPath.h"
 #include "reports/ReportWindow.h"
 
@@ -42,17 +45,28 @@ void StaffCommands::openGroupReport()
 
 void StaffCommands::quitFromCatalogue()
 {
-    ErrorBox::guard(
-        [this] {
-            DataModule *dm = dataModule();
-            if (dm->transaction()->active())
-                dm->transaction()->commitRetaining();
+    // Leaving must work exactly when the catalogue is gone: the catalogue
+    // is given a short while to end its transaction, a failure is logged,
+    // and the window closes in any case.
+    if (m_dm) {
+        Database *database = m_dm->database();
+        database->setCallLimit(std::min(database->callLimit(), Database::kLeaveLimit));
+        try {
+            if (m_dm->transaction()->active())
+                m_dm->transaction()->commitRetaining();
             // Disconnecting ends the still active transaction with a commit.
-            dm->database()->disconnect();
-            if (m_mainWindow)
-                m_mainWindow->close();
-        },
-        m_mainWindow);
+            database->disconnect();
+        } catch (const Error &error) {
+            qCWarning(lcConnection).noquote() << "Leaving the catalogue:" << error.message();
+            try {
+                database->disconnect();
+            } catch (const Error &) {
+                // Released all the same; nothing more to do on the way out.
+            }
+        }
+    }
+    if (m_mainWindow)
+        m_mainWindow->close();
 }
 
 void StaffCommands::openSectorProductDocument()

@@ -12,6 +12,7 @@
 
 #include "app/DataAwareList.h"
 #include "app/MainWindow.h"
+#include "data/CatalogueLink.h"
 #include "app/ProductPage.h"
 #include "data/DataModule.h"
 #include "platform/ErrorBox.h"
@@ -105,11 +106,20 @@ inline void waitForPictures(MainWindow &window)
 
 // The main window as a visitor finds it: shown, painted, and no error box
 // on the way.
+// Shows the window and waits until its first attach has come to an end:
+// the language buttons are there, or the catalogue was announced as out of
+// reach.
+inline void showAndSettle(MainWindow &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.catalogueLink() || !window.catalogueLink()->attaching(), 30000);
+}
+
 inline void startWindow(std::unique_ptr<MainWindow> &window, const Boxes &boxes)
 {
     window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    showAndSettle(*window);
     QCOMPARE(boxes.errors(), QStringList());
 }
 

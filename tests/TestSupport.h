@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "Fixture.h"
+#include "platform/TerminationSignals.h"
 
 namespace vitrana::test {
 
@@ -218,6 +219,7 @@ int runTests(int argc, char **argv)
 #define VITRANA_TEST_MAIN(TestObject)                                                                                  \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
+        vitrana::TerminationSignals::block();                                                                          \
         QApplication app(argc, argv);                                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
@@ -227,6 +229,7 @@ int runTests(int argc, char **argv)
 #define VITRANA_TEST_GUILESS_MAIN(TestObject)                                                                          \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
+        vitrana::TerminationSignals::block();                                                                          \
         QCoreApplication app(argc, argv);                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return vitrana::test::runTests<TestObject>(argc, argv);                                                        \

@@ -71,8 +71,7 @@ class BrowsingTest : public QObject
             writer->commit();
             writer.reset();
             m_window = std::make_unique<MainWindow>();
-            m_window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            showAndSettle(*m_window);
             QCOMPARE(m_boxes->errors(), QStringList());
         });
     }
@@ -248,8 +247,7 @@ private Q_SLOTS:
         m_sandbox = std::make_unique<Sandbox>();
         fillCatalogue(*m_sandbox, {QStringLiteral("TR"), QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("ES")});
         m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        showAndSettle(*m_window);
         click(&window(), QStringLiteral("btMIspanyolca"));
         click(&window(), QStringLiteral("btUrunGruplari"));
         const QString suffix = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));

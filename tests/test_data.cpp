@@ -9,7 +9,8 @@
 
 #include "data/CatalogueWriter.h"
 #include "data/DataModule.h"
-#include "data/EarlyAttachment.h"
+#include "data/AttachAttempt.h"
+#include "data/CatalogueLink.h"
 #include "data/FbClient.h"
 #include "data/RowCodec.h"
 #include "data/SqlText.h"
@@ -669,33 +670,153 @@ private Q_SLOTS:
         QVERIFY2(message.contains(expected, Qt::CaseInsensitive), qPrintable(message));
     }
 
-    void earlyAttachmentIsTakenOverWhenItMatches()
+    // The window never waits for an attach: the link attaches on a worker,
+    // takes over an attempt made at program start when it names the same
+    // catalogue, and drops one made for anything else.
+    void linkAttachesInTheBackground_data()
     {
-        const QStringList params = DataModule::connectionParams(QStringLiteral("SYSDBA"), QString());
-        EarlyAttachment other(m_sandbox->databasePath(), params);
-        QVERIFY(!other.take(m_sandbox->path(QStringLiteral("ELSEWHERE.GDB")), params));
-        QVERIFY(!other.take(m_sandbox->databasePath(), DataModule::connectionParams(QStringLiteral("KIOSK"), QString())));
+        QTest::addColumn<QString>("early");
+        QTest::newRow("no early attempt") << "none";
+        QTest::newRow("early attempt for the same catalogue") << "same";
+        QTest::newRow("early attempt for other parameters") << "other";
+    }
 
-        auto early = std::make_shared<EarlyAttachment>(m_sandbox->databasePath(), params);
+    void linkAttachesInTheBackground()
+    {
+        QFETCH(QString, early);
+        const QStringList params = DataModule::connectionParams(QStringLiteral("SYSDBA"), QString());
+        AttachAttempt *attempt = nullptr;
+        if (early == QLatin1String("same"))
+            attempt = new AttachAttempt(m_sandbox->databasePath(), params);
+        if (early == QLatin1String("other"))
+            attempt = new AttachAttempt(m_sandbox->databasePath(),
+                                        DataModule::connectionParams(QStringLiteral("KIOSK"), QString()));
         m_dm = std::make_unique<DataModule>();
-        m_dm->database()->setEarlyAttachment(early);
-        m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
+        CatalogueLink link(m_dm->database());
+        QSignalSpy attached(&link, &CatalogueLink::attached);
+        QSignalSpy unavailable(&link, &CatalogueLink::unavailable);
+        link.start(m_sandbox->databasePath(), params, attempt);
+        QVERIFY(!m_dm->database()->connected());
+        QTRY_COMPARE(attached.size(), 1);
         QVERIFY(m_dm->database()->connected());
-        QVERIFY(!early->take(m_sandbox->databasePath(), params)); // taken once only
+        QCOMPARE(unavailable.size(), 0);
         m_dm->languages()->open();
         QCOMPARE(m_dm->languages()->recordCount(), 0);
     }
 
-    void earlyAttachmentErrorSurfacesOnConnect()
+    // A catalogue that is not there at start is announced once, with the
+    // database's own words, and taken as soon as it appears.
+    void linkKeepsTryingUntilTheCatalogueAppears()
     {
-        const QString missing = m_sandbox->path(QStringLiteral("NOWHERE.GDB"));
+        const QString later = m_sandbox->path(QStringLiteral("LATER.GDB"));
         m_dm = std::make_unique<DataModule>();
-        m_dm->database()->setEarlyAttachment(
-            std::make_shared<EarlyAttachment>(missing, DataModule::connectionParams(QStringLiteral("SYSDBA"), QString())));
-        const QString message =
-            messageOf([&] { m_dm->connectDatabase(missing, QStringLiteral("SYSDBA"), QString()); });
-        QVERIFY2(message.contains(QStringLiteral("No such file or directory")), qPrintable(message));
+        CatalogueLink link(m_dm->database());
+        link.setPauseScale(0.05);
+        QSignalSpy attached(&link, &CatalogueLink::attached);
+        QSignalSpy unavailable(&link, &CatalogueLink::unavailable);
+        link.start(later, DataModule::connectionParams(QStringLiteral("SYSDBA"), QString()));
+        QTRY_COMPARE(unavailable.size(), 1);
+        QVERIFY2(unavailable.first().at(0).toString().contains(QStringLiteral("No such file or directory")),
+                 qPrintable(unavailable.first().at(0).toString()));
+        QCOMPARE(unavailable.first().at(1).toBool(), false);
+        QVERIFY(link.waitingToRetry());
+        // A few more attempts fail without a word.
+        QTest::qWait(300);
+        QCOMPARE(unavailable.size(), 1);
+        QVERIFY(QFile::copy(m_sandbox->databasePath(), later));
+        QTRY_COMPARE_WITH_TIMEOUT(attached.size(), 1, 10000);
+        QCOMPARE(unavailable.size(), 1);
+        QVERIFY(m_dm->database()->connected());
+    }
+
+    void retryPausesGrowToALimit()
+    {
+        QCOMPARE(CatalogueLink::retryPause(1), std::chrono::milliseconds(1000));
+        QCOMPARE(CatalogueLink::retryPause(2), std::chrono::milliseconds(2000));
+        QCOMPARE(CatalogueLink::retryPause(4), std::chrono::milliseconds(8000));
+        QCOMPARE(CatalogueLink::retryPause(6), std::chrono::milliseconds(30000));
+        QCOMPARE(CatalogueLink::retryPause(1000), std::chrono::milliseconds(30000));
+    }
+
+    // An attachment ended from outside is a lost connection: the failing
+    // read says so, the database stops calling itself connected, the link
+    // announces it once and attaches again by itself.
+    void lostConnectionComesBackByItself()
+    {
+        m_dm = std::make_unique<DataModule>();
+        CatalogueLink link(m_dm->database());
+        link.setPauseScale(0.05);
+        QSignalSpy attached(&link, &CatalogueLink::attached);
+        QSignalSpy unavailable(&link, &CatalogueLink::unavailable);
+        link.start(m_sandbox->databasePath(), DataModule::connectionParams(QStringLiteral("SYSDBA"), QString()));
+        QTRY_COMPARE(attached.size(), 1);
+        m_dm->languages()->open();
+
+        endOtherAttachments(m_sandbox->databasePath());
+        const PresenterGuard quiet([](ErrorBox::Kind, const QString &, const QString &) {});
+        bool raisedAsLost = false;
+        try {
+            m_dm->languages()->reopen();
+        } catch (const Error &error) {
+            raisedAsLost = error.connectionLost();
+        }
+        QVERIFY(raisedAsLost);
         QVERIFY(!m_dm->database()->connected());
+        QTRY_COMPARE(unavailable.size(), 1);
+        QCOMPARE(unavailable.first().at(1).toBool(), true);
+        QTRY_COMPARE(attached.size(), 2);
+        QCOMPARE(unavailable.size(), 1);
+        m_dm->languages()->reopen();
+        QCOMPARE(m_dm->languages()->recordCount(), 0);
+    }
+
+    // On a dead connection a commit cannot end anything; it drops its
+    // handle, so leaving goes on.
+    void commitOnALostConnectionDropsItsHandle()
+    {
+        openBrowser();
+        m_dm->languages()->open();
+        QVERIFY(m_dm->transaction()->active());
+        endOtherAttachments(m_sandbox->databasePath());
+        const QString message = messageOf([&] { m_dm->transaction()->commit(); });
+        QVERIFY(!message.isEmpty());
+        QVERIFY(!m_dm->transaction()->active());
+        m_dm->database()->disconnect();
+        QVERIFY(!m_dm->database()->connected());
+    }
+
+    void connectionLossIsReadFromTheStatus_data()
+    {
+        QTest::addColumn<QList<qint64>>("vector");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("network error with a read error")
+            << QList<qint64>{isc_arg_gds, isc_network_error, isc_arg_string, 0, isc_arg_gds, isc_net_read_err, isc_arg_end}
+            << true;
+        QTest::newRow("attachment shut down") << QList<qint64>{isc_arg_gds, isc_att_shutdown, isc_arg_end} << true;
+        QTest::newRow("connection lost after a counted string")
+            << QList<qint64>{isc_arg_cstring, 3, 0, isc_arg_gds, isc_lost_db_connection, isc_arg_end} << true;
+        QTest::newRow("a number that happens to equal a code")
+            << QList<qint64>{isc_arg_gds, isc_io_error, isc_arg_number, isc_network_error, isc_arg_end} << false;
+        QTest::newRow("missing file") << QList<qint64>{isc_arg_gds, isc_io_error, isc_arg_end} << false;
+        QTest::newRow("empty") << QList<qint64>{isc_arg_end} << false;
+    }
+
+    void connectionLossIsReadFromTheStatus()
+    {
+        QFETCH(QList<qint64>, vector);
+        QFETCH(bool, lost);
+        static const char text[] = "x";
+        std::vector<intptr_t> items;
+        for (qint64 item : vector)
+            items.push_back(intptr_t(item));
+        // String items carry pointers.
+        for (size_t i = 0; i + 1 < items.size(); i += items[i] == isc_arg_cstring ? 3 : 2) {
+            if (items[i] == isc_arg_string)
+                items[i + 1] = reinterpret_cast<intptr_t>(text);
+            if (items[i] == isc_arg_cstring)
+                items[i + 2] = reinterpret_cast<intptr_t>(text);
+        }
+        QCOMPARE(FbClient::meansConnectionLost(items.data()), lost);
     }
 
     void databaseHeldByAnotherProcess()

@@ -59,9 +59,16 @@ QProcessEnvironment offscreen()
 
 // Programs a test starts end with it, even when the test itself is ended
 // by a time limit: nothing is left holding the test runner's output open.
+// They are also given back the termination signals the test runner blocks,
+// as a child inherits the blocked set.
 void endWithTheTest(QProcess &process)
 {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    });
 }
 
 // A program started by a test, never left running after it.
@@ -382,14 +389,16 @@ private Q_SLOTS:
             }
         }
 
-        // A settings file naming a catalogue that is not there: the error box,
-        // captioned with the product's title, comes up while the main window
-        // is being shown, which follows once the box is closed.
+        // A settings file naming a catalogue that is not there: the main
+        // window comes up at once, the error box captioned with the product's
+        // title over it, and the window stays when the box is closed.
         const QString settings = folder->path(QStringLiteral("missing.ini"));
         writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")));
         Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings},
                         display.environment());
-        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{kTitle}, kTimeLimit);
+        QStringList both{mainWindowTitle(), kTitle};
+        both.sort();
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), both, kTimeLimit);
         QVERIFY(display.type(browser, kTitle, QStringLiteral("Return")));
         QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
     }

@@ -46,8 +46,7 @@ class HostileContentTest : public QObject
     {
         checked([&] {
             m_window = std::make_unique<MainWindow>();
-            m_window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            showAndSettle(*m_window);
             click(m_window.get(), QStringLiteral("btMTurkce"));
             click(m_window.get(), QStringLiteral("btUrunGruplari"));
             QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);

@@ -1,6 +1,7 @@
 // A kiosk whose attachment is taken away while its lists are showing: the
-// program keeps running, the rows already read stay, every failure is
-// shown once through the error box, and a reconnect reads every row again.
+// program keeps running, the rows already read stay, the loss is announced
+// once by the database (its watcher tells the visitor; no error box opens
+// for each failing read), and a reconnect reads every row again.
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -48,14 +49,19 @@ private:
     QStringList m_shown;
     int m_group = 0;
 
-    // Lets queued error boxes come and checks that exactly one did.
-    void expectOneMessage()
+    std::unique_ptr<QSignalSpy> m_lost;
+
+    // Lets queued reports come and checks that the loss was announced
+    // exactly once, and no error box opened for it.
+    void expectOneAnnouncement()
     {
         checked([this] {
-            QTRY_COMPARE(m_shown.size(), 1);
+            QTRY_COMPARE(m_lost->count(), 1);
             for (int i = 0; i < 10; ++i)
                 QCoreApplication::processEvents();
-            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_lost->count(), 1);
+            QCOMPARE(m_shown, QStringList());
+            QVERIFY(!m_dm->database()->connected());
         });
     }
 
@@ -84,10 +90,12 @@ private Q_SLOTS:
         m_dm->groupProducts()->setParamInt(QStringLiteral("Prm_Group_ID"), m_group);
         m_dm->groupProducts()->open();
         m_dm->languages()->open();
+        m_lost = std::make_unique<QSignalSpy>(m_dm->database(), &Database::connectionLost);
     }
 
     void cleanup()
     {
+        m_lost.reset();
         m_dm.reset();
     }
 
@@ -139,7 +147,7 @@ private Q_SLOTS:
             for (int read = 0; read < 5; ++read)
                 QCOMPARE(languages->data(flag), QVariant());
         }
-        expectOneMessage();
+        expectOneAnnouncement();
         QCOMPARE(failures.count(), 1);
         QVERIFY(reader->hasFailed());
         QVERIFY(!reader->canFetchMore(QModelIndex()));
@@ -155,7 +163,7 @@ private Q_SLOTS:
         endOtherAttachments(m_sandbox->databasePath());
         Dataset *products = m_dm->groupProducts();
         QVERIFY(!products->fetchAll());
-        expectOneMessage();
+        expectOneAnnouncement();
 
         // The lost attachment still fails its commit; the connection is
         // released all the same, so a new one can be made.
@@ -169,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(!products->hasFailed());
         QVERIFY(products->fetchAll());
         QCOMPARE(codes(products), firstCodes(kProducts));
-        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown, QStringList());
     }
 };
 

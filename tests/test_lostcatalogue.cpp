@@ -1,6 +1,7 @@
-// The real windows after the kiosk's attachment is taken away: scrolling a
-// long list, sorting a report and opening a product each carry on, with any
-// failure shown in a message instead of ending the program.
+// The real windows after the kiosk's attachment is taken away: the kiosk
+// says so once, closes its report windows, waits on the home page and
+// comes back by itself, browsing as before; a product whose rows were read
+// already still opens.
 
 #include <QHeaderView>
 #include <QTableView>
@@ -23,6 +24,24 @@ class LostCatalogueTest : public QObject
     std::unique_ptr<Sandbox> m_sandbox;
     std::unique_ptr<Boxes> m_boxes;
     std::unique_ptr<MainWindow> m_window;
+
+    // One message about the lost connection, the home page with its notice
+    // and no language buttons, then the buttons back without a restart.
+    void expectOutageAndReturn()
+    {
+        checked([this] {
+            QTRY_COMPARE(m_boxes->errors().size(), 1);
+            QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("Katalog veritabanıyla bağlantı kesildi")),
+                     qPrintable(m_boxes->errors().first()));
+            QCOMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+            QTRY_VERIFY_WITH_TIMEOUT(child<QAbstractButton>(m_window.get(), QStringLiteral("btMTurkce"))->isVisible(),
+                                     15000);
+            QVERIFY(child<QLabel>(m_window.get(), QStringLiteral("lbCatalogueNotice"))->isHidden());
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            QCOMPARE(m_boxes->errors().size(), 1);
+        });
+    }
 
     // Home, a language, groups, the one group: its long product list.
     DataAwareList *openLongList()
@@ -58,6 +77,7 @@ private Q_SLOTS:
     {
         m_boxes = std::make_unique<Boxes>();
         startWindow(m_window, *m_boxes);
+        m_window->catalogueLink()->setPauseScale(0.05);
     }
 
     void cleanup()
@@ -79,13 +99,15 @@ private Q_SLOTS:
             list->scrollToBottom();
             QCoreApplication::processEvents();
         }
-        QTRY_COMPARE(m_boxes->errors().size(), 1);
-        QCOMPARE(list->model()->rowCount(), before);
-        // The kiosk carries on: back to the categories and home again.
-        click(m_window.get(), QStringLiteral("btTS4Geri"));
-        QCOMPARE(currentPage(*m_window), int(MainWindow::CategoryPageIndex));
-        click(m_window.get(), QStringLiteral("btTS3AnaSayfa"));
-        QCOMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+        expectOutageAndReturn();
+        // Browsing as before: the whole list reads to its end.
+        list = openLongList();
+        QVERIFY(list);
+        QTRY_VERIFY([&] {
+            list->scrollToBottom();
+            return list->model()->rowCount() == kProducts;
+        }());
+        QCOMPARE(m_boxes->errors().size(), 1);
     }
 
     void openingAProductCarriesOn()
@@ -113,14 +135,9 @@ private Q_SLOTS:
         endOtherAttachments(m_sandbox->databasePath());
         products->horizontalHeader()->setSortIndicator(products->columnOf(QStringLiteral("PRODUCT_CODE")),
                                                        Qt::DescendingOrder);
-        QTRY_COMPARE(m_boxes->errors().size(), 1);
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-        QCOMPARE(m_boxes->errors().size(), 1);
-        // The report still closes, its layouts stored or not.
-        click(&report, QStringLiteral("btKapat1"));
-        click(&report, QStringLiteral("btKapat0"));
+        // The report goes with the connection.
         QTRY_VERIFY(!report.isVisible());
+        expectOutageAndReturn();
     }
 };
 

@@ -270,8 +270,9 @@ private Q_SLOTS:
         int received = 0;
         TerminationSignals::block();
         TerminationSignals::install([&] { ++received; });
-        // Sent to this thread: the test runner's own threads do not block it.
-        ::raise(signal);
+        // To the process, as a service manager sends it: every thread has
+        // it blocked, and the signals' own thread takes it.
+        ::kill(::getpid(), signal);
         QTRY_COMPARE(received, 1);
     }
 

@@ -50,8 +50,7 @@ class ProductPageTest : public QObject
         checked([&] {
             m_boxes = std::make_unique<Boxes>();
             m_window = std::make_unique<MainWindow>();
-            m_window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            showAndSettle(*m_window);
         });
     }
 

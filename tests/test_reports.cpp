@@ -851,12 +851,14 @@ private Q_SLOTS:
     void commandsWithoutDataModule_data()
     {
         QTest::addColumn<int>("command");
-        QTest::newRow("dxBarButton1Click") << 1;
-        QTest::newRow("dxBarButton2Click") << 2;
-        QTest::newRow("k2Click") << 3;
-        QTest::newRow("cxGrid2DBTableView1Column1PropertiesButtonClick") << 4;
+        QTest::newRow("sector report") << 1;
+        QTest::newRow("group report") << 2;
+        QTest::newRow("quit") << 3;
+        QTest::newRow("sector product document") << 4;
     }
 
+    // Without a catalogue every command says so, except leaving, which
+    // must always work.
     void commandsWithoutDataModule()
     {
         QFETCH(int, command);
@@ -868,6 +870,11 @@ private Q_SLOTS:
         case 2: commands.openGroupReport(); break;
         case 3: commands.quitFromCatalogue(); break;
         default: commands.openSectorProductDocument(); break;
+        }
+        if (command == 3) {
+            QVERIFY(m_shown.isEmpty());
+            QVERIFY(!main.isVisible());
+            return;
         }
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown.first().kind, ErrorBox::Kind::Error);

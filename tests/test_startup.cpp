@@ -63,10 +63,11 @@ private Q_SLOTS:
             QVERIFY(QDir(sandbox.path(QStringLiteral("Pictures/") + code)).removeRecursively());
         Boxes boxes;
         MainWindow window;
-        window.show();
+        showAndSettle(window);
         QCOMPARE(boxes.errors(), QStringList());
         QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
         QCOMPARE(visibleLanguageButtons(window), expected);
+        QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isHidden());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
 
         // The switch buttons of pages 1 to 4 follow the home page's.
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QDir::setCurrent(QDir::tempPath());
         Boxes boxes;
         MainWindow window;
-        window.show();
+        showAndSettle(window);
         QDir::setCurrent(previous);
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMFransizca"))->isVisible());
@@ -107,17 +108,31 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(1053, 700));
     }
 
-    void missingDatabase()
+    // A catalogue that is not there at start is said once; the home page
+    // tells that it is being reached, and the buttons come as soon as the
+    // catalogue is there, with no restart.
+    void missingDatabaseIsWaitedFor()
     {
         Sandbox sandbox;
         Boxes boxes;
         MainWindow window;
-        window.show();
-        QCOMPARE(boxes.errors().size(), 1);
+        showAndSettle(window);
+        window.catalogueLink()->setPauseScale(0.05);
+        QTRY_COMPARE(boxes.errors().size(), 1);
         QVERIFY2(boxes.errors().first().contains(QStringLiteral("VITRANA.GDB")), qPrintable(boxes.errors().first()));
         QCOMPARE(boxes.shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
         QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
         QCOMPARE(visibleLanguageButtons(window), QStringList());
+        QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isVisible());
+        QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
+
+        fillCatalogue(sandbox);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible(), 15000);
+        QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isHidden());
+        QCOMPARE(boxes.errors().size(), 1);
+        click(&window, QStringLiteral("btMTurkce"));
+        QCOMPARE(currentPage(window), int(MainWindow::MenuPageIndex));
+        click(&window, QStringLiteral("btTS2AnaSayfa"));
         click(&window, QStringLiteral("btExit"));
         QVERIFY(!window.isVisible());
     }
@@ -129,20 +144,20 @@ private Q_SLOTS:
         const LibraryNameGuard library(QStringLiteral("libfbclient-absent.so.2"));
         Boxes boxes;
         MainWindow window;
-        window.show();
+        showAndSettle(window);
         QCOMPARE(boxes.errors(),
                  QStringList{QStringLiteral("Firebird client library libfbclient-absent.so.2 not found in the path. "
                                             "Please install Firebird to use this functionality.")});
         QVERIFY(!window.dm());
-        // Nothing was loaded: the stack still shows its last page.
-        QCOMPARE(currentPage(window), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
+        QCOMPARE(visibleLanguageButtons(window), QStringList());
         // Later actions that need the catalogue fail with a message.
         QVERIFY(!ErrorBox::guard([&] { window.openLanguage(1); }));
         QVERIFY(!ErrorBox::guard([&] { window.showGroups(); }));
         QCOMPARE(boxes.errors().size(), 3);
         QVERIFY(boxes.errors().last().startsWith(QStringLiteral("Katalog veritabanı kullanılamıyor")));
-        click(&window, QStringLiteral("btTS5AnaSayfa"));
-        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
+        click(&window, QStringLiteral("btExit"));
+        QVERIFY(!window.isVisible());
     }
 
     void linkLabelOpensTheWebAddress_data()
@@ -169,7 +184,7 @@ private Q_SLOTS:
         const DocumentHandlerGuard handler([&](const QUrl &url) { urls << url; });
         Boxes boxes;
         MainWindow window;
-        window.show();
+        showAndSettle(window);
         auto *link = child<QLabel>(&window, QStringLiteral("cxHyperLinkEdit2"));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));
         link->setFocus();
