@@ -22,6 +22,13 @@ bash scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
 
+step "firebird server"
+# The tests that need a real server and the soak reach it through the
+# environment that the script prints; it is ended however the check ends.
+trap 'bash scripts/firebird-server.sh stop' EXIT
+bash scripts/firebird-server.sh start
+eval "$(bash scripts/firebird-server.sh env)"
+
 step "names"
 bash scripts/check-names.sh
 
