@@ -78,7 +78,11 @@ bool waitFor(Done done, int limitMs = kWaitMs)
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Sleeps in the event loop rather than spinning: eight kiosks
+        // share the machine with the server.
+        QEventLoop pause;
+        QTimer::singleShot(2, &pause, &QEventLoop::quit);
+        pause.exec();
     }
     return true;
 }
@@ -93,6 +97,7 @@ public:
     Visitor(MainWindow &window, quint32 seed) : m_window(window), m_random(seed) {}
 
     int errors() const { return m_errors; }
+    int productsShown() const { return m_productsShown; }
 
     void error(const QString &what)
     {
@@ -174,6 +179,8 @@ private:
         auto *page = m_window.findChild<ProductPage *>();
         if (!waitFor([page] { return !page->picturesPending(); }))
             error(QStringLiteral("the product's pictures never came"));
+        else
+            ++m_productsShown;
     }
 
     static void pickRow(Dataset *rows, int row)
@@ -242,6 +249,7 @@ private:
     MainWindow &m_window;
     std::mt19937 m_random;
     int m_errors = 0;
+    int m_productsShown = 0;
 };
 
 int runKiosk(const QString &folder, int navigations, quint32 seed)
@@ -257,7 +265,7 @@ int runKiosk(const QString &folder, int navigations, quint32 seed)
     MainWindow window;
     window.show();
     auto *home = window.findChild<HomePage *>();
-    if (!waitFor([&] { return home && home->languageButton(1)->isVisible(); })) {
+    if (!waitFor([&] { return boxErrors > 0 || (home && home->languageButton(1)->isVisible()); }) || boxErrors > 0) {
         say(QStringLiteral("error the language buttons never came"));
         return 1;
     }
@@ -266,7 +274,7 @@ int runKiosk(const QString &folder, int navigations, quint32 seed)
     say(QStringLiteral("ready rss=%1").arg(residentKiB()));
     scripted.walk(navigations);
     const int errors = scripted.errors() + boxErrors;
-    say(QStringLiteral("done rss=%1 errors=%2").arg(residentKiB()).arg(errors));
+    say(QStringLiteral("done rss=%1 errors=%2 products=%3").arg(residentKiB()).arg(errors).arg(scripted.productsShown()));
     return errors == 0 ? 0 : 1;
 }
 
@@ -285,7 +293,7 @@ struct SoakCatalogue
         auto writer = folder.writer();
         const QStringList codes = {QStringLiteral("TR"), QStringLiteral("EN"), QStringLiteral("FR")};
         for (const QString &code : codes) {
-            test::LanguageRow row = test::languageRow(QStringLiteral("Language ") + code, code);
+            LanguageRow row = test::languageRow(QStringLiteral("Language ") + code, code);
             // Every language shows the same scanned pages, as many sites do.
             row.pictureFolder = QStringLiteral("Pictures\\ALL");
             writer->addLanguage(row);
@@ -340,6 +348,7 @@ struct Kiosk
     qint64 readyRss = 0;
     qint64 doneRss = 0;
     int errors = -1;
+    int products = 0;
     QByteArray pending;
     QStringList errorLines;
 };
@@ -355,7 +364,8 @@ void readKiosk(Kiosk &kiosk, int number)
             kiosk.readyRss = line.section(QLatin1Char('='), 1).toLongLong();
         else if (line.startsWith(QLatin1String("done rss="))) {
             kiosk.doneRss = line.section(QLatin1String("rss="), 1).section(QLatin1Char(' '), 0, 0).toLongLong();
-            kiosk.errors = line.section(QLatin1String("errors="), 1).toInt();
+            kiosk.errors = line.section(QLatin1String("errors="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+            kiosk.products = line.section(QLatin1String("products="), 1).toInt();
         } else if (line.startsWith(QLatin1String("error"))) {
             kiosk.errorLines << line;
             say(QStringLiteral("kiosk %1: %2").arg(number).arg(line));
@@ -405,7 +415,7 @@ int runSoak(const QString &program, int navigations, int kioskCount)
             .arg(shared.catalogue->name())
             .arg(double(clock.elapsed()) / 1000, 0, 'f', 1));
 
-    std::vector<Kiosk> kiosks(size_t(kioskCount));
+    std::vector<Kiosk> kiosks(static_cast<size_t>(kioskCount));
     for (int i = 0; i < kioskCount; ++i) {
         Kiosk &kiosk = kiosks[size_t(i)];
         kiosk.process = std::make_unique<QProcess>();
@@ -459,7 +469,7 @@ int runSoak(const QString &program, int navigations, int kioskCount)
             say(QStringLiteral("monitor: ") + failure.message());
         }
     });
-    sampling.start(250);
+    sampling.start(100);
 
     const bool ended = waitFor(
         [&] {
@@ -483,13 +493,14 @@ int runSoak(const QString &program, int navigations, int kioskCount)
         kioskErrors += clean ? kiosk.errors : std::max(1, int(kiosk.errorLines.size()));
         const double growth = kiosk.readyRss > 0 ? double(kiosk.doneRss - kiosk.readyRss) / double(kiosk.readyRss) : 1;
         worstGrowth = std::max(worstGrowth, growth);
-        say(QStringLiteral("soak.kiosk%1 rss_after_warmup=%2KiB rss_end=%3KiB growth=%4% errors=%5%6")
+        say(QStringLiteral("soak.kiosk%1 products_shown=%7 rss_after_warmup=%2KiB rss_end=%3KiB growth=%4% errors=%5%6")
                 .arg(i + 1)
                 .arg(kiosk.readyRss)
                 .arg(kiosk.doneRss)
                 .arg(growth * 100, 0, 'f', 1)
                 .arg(clean ? kiosk.errors : -1)
-                .arg(clean ? QString() : QStringLiteral(" (ended abnormally)")));
+                .arg(clean ? QString() : QStringLiteral(" (ended abnormally)"))
+                .arg(kiosk.products));
     }
     say(QStringLiteral("soak.errors=%1 target=0").arg(kioskErrors + failures));
     say(QStringLiteral("soak.rss_growth_worst=%1% target<%2%")
@@ -501,16 +512,21 @@ int runSoak(const QString &program, int navigations, int kioskCount)
         say(QStringLiteral("soak.server too few samples (%1) while all kiosks walked").arg(samples.size()));
         met = false;
     } else {
-        // Flat: the last third never needs more than the first third had.
+        // Flat: the last third of the run needs no more than the first
+        // third had, give or take what the kiosks' pages open and close at
+        // the moment of a sample (a tenth, at least two); a leak of one
+        // per navigation would be thousands.
         const qsizetype third = samples.size() / 3;
         const auto flat = [&](const char *name, qint64 Sample::*field) {
             const qint64 early = most(samples, field, 0, third);
             const qint64 late = most(samples, field, samples.size() - third, samples.size());
-            say(QStringLiteral("soak.server.%1 range=%2 first_third_max=%3 last_third_max=%4 target=flat")
+            const qint64 slack = std::max<qint64>(2, early / 10);
+            say(QStringLiteral("soak.server.%1 range=%2 first_third_max=%3 last_third_max=%4 target<=%5")
                     .arg(QLatin1String(name), range(samples, field))
                     .arg(early)
-                    .arg(late));
-            return late <= early;
+                    .arg(late)
+                    .arg(early + slack));
+            return late <= early + slack;
         };
         met = flat("attachments", &Sample::attachments) && met;
         met = flat("transactions", &Sample::transactions) && met;

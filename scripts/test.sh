@@ -41,6 +41,9 @@ step "release tests"
 # loaded machine; a test that fails is run once more before the check fails.
 (cd build && ctest --output-on-failure --timeout 900 --repeat until-pass:2)
 
+step "soak: 8 kiosks on the server"
+build/bench/bench_soak 1000 --kiosks 8
+
 step "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=address,undefined
 cmake --build build-asan -j"$jobs"
