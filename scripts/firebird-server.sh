@@ -73,8 +73,10 @@ install_server() {
     fi
     local status=0
     say "installing firebird3.0-server"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends firebird3.0-server >/dev/null \
-        || status=$?
+    # Package lists may be missing on a fresh machine or a trimmed image.
+    apt-get update -qq >/dev/null || status=$?
+    [ "$status" -ne 0 ] || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+        firebird3.0-server >/dev/null || status=$?
     [ "$own_policy" -eq 0 ] || rm -f "$policy"
     [ "$status" -eq 0 ] || die "apt-get install firebird3.0-server failed ($status)"
 }
