@@ -14,6 +14,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVITRANA_BENCHMARKS=ON
 cmake --build build -j2
 
 export QT_QPA_PLATFORM=offscreen
+# bench_soak needs a Firebird server; it is ended however the run ends.
+trap 'bash scripts/firebird-server.sh stop' EXIT
+bash scripts/firebird-server.sh start
+eval "$(bash scripts/firebird-server.sh env)"
 status=0
 for bench in build/bench/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue

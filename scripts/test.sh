@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: a Release build with warnings as errors
-# and its tests, a Debug build under AddressSanitizer and
-# UndefinedBehaviorSanitizer and its tests, then a bounded fuzz run of the
-# JPEG decoder. Exits non-zero on the first failure.
+# and its tests, eight kiosks soaking on a Firebird server, a Debug build
+# under AddressSanitizer and UndefinedBehaviorSanitizer and its tests, then
+# a bounded fuzz run of the JPEG decoder. A Firebird server on 127.0.0.1
+# (scripts/firebird-server.sh) serves the tests that need one throughout.
+# Exits non-zero on the first failure.
 #
 # Usage: scripts/test.sh [fuzz seconds]     (60 by default)
 set -euo pipefail
@@ -22,6 +24,13 @@ bash scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
 
+step "firebird server"
+# The tests that need a real server and the soak reach it through the
+# environment that the script prints; it is ended however the check ends.
+trap 'bash scripts/firebird-server.sh stop' EXIT
+bash scripts/firebird-server.sh start
+eval "$(bash scripts/firebird-server.sh env)"
+
 step "names"
 bash scripts/check-names.sh
 
@@ -33,6 +42,9 @@ step "release tests"
 # The real-window test under Xvfb has been seen to stall now and then on a
 # loaded machine; a test that fails is run once more before the check fails.
 (cd build && ctest --output-on-failure --timeout 900 --repeat until-pass:2)
+
+step "soak: 8 kiosks on the server"
+build/bench/bench_soak 1000 --kiosks 8
 
 step "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=address,undefined

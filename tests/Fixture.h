@@ -125,10 +125,25 @@ public:
 
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     QString path(const QString &relative) const { return folder() + relative; }
-    QString databasePath() const { return path(QStringLiteral("VITRANA.GDB")); }
+    // The catalogue file in the folder, unless one on a server is used.
+    QString databasePath() const
+    {
+        return m_databaseName.isEmpty() ? path(QStringLiteral("VITRANA.GDB")) : m_databaseName;
+    }
+    // A "host:/path" catalogue, reached as the given user, in place of the
+    // folder's file.
+    void useDatabase(const QString &name, const QString &userName, const QString &password)
+    {
+        m_databaseName = name;
+        m_userName = userName;
+        m_password = password;
+    }
 
-    void createCatalogue() { vitrana::createCatalogue(databasePath()); }
-    std::unique_ptr<CatalogueWriter> writer() const { return std::make_unique<CatalogueWriter>(databasePath()); }
+    void createCatalogue() { vitrana::createCatalogue(databasePath(), m_userName, m_password); }
+    std::unique_ptr<CatalogueWriter> writer() const
+    {
+        return std::make_unique<CatalogueWriter>(databasePath(), m_userName, m_password);
+    }
 
     void makeFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
 
@@ -162,6 +177,9 @@ private:
 
     QTemporaryDir m_dir;
     ProgramFolderGuard m_folder;
+    QString m_databaseName;
+    QString m_userName = QStringLiteral("SYSDBA");
+    QString m_password;
 };
 
 // A language row whose captions carry the language's code, so a test can

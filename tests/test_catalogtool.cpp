@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -393,7 +394,12 @@ void CatalogToolTest::folderHasFallbackPictureAndSettings()
     const vitrana::Settings settings = vitrana::Settings::load(demoFolder() + QStringLiteral("/vitrana.ini"));
     QCOMPARE(settings.userName(), QStringLiteral("SYSDBA"));
     QCOMPARE(settings.webAddress(), QStringLiteral("www.korvel.com.tr"));
-    QVERIFY(settings.password().isEmpty());
+    // The file itself: ISC_PASSWORD in the environment (the full check sets
+    // it for its server) would stand in for a missing one in the settings.
+    QVERIFY(QSettings(demoFolder() + QStringLiteral("/vitrana.ini"), QSettings::IniFormat)
+                .value(QStringLiteral("Database/Password"))
+                .toString()
+                .isEmpty());
 }
 
 void CatalogToolTest::createMakesAnEmptyCatalogue()
