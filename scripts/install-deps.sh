@@ -17,6 +17,8 @@ packages=(
     libjpeg62-turbo-dev
     # pdfinfo and pdftoppm read the demo documents
     poppler-utils
+    # the catalogue tool's spreadsheet files and its PDF page rendering
+    libcsv-dev libpoppler-qt6-dev
     # a virtual display for the browser where there is no screen
     xvfb xauth
     # xprop and xdotool read the browser's window titles on it and type the staff keys

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSettings>
+#include <QTemporaryDir>
 
 #include "data/CatalogueSchema.h"
 #include "data/CatalogueWriter.h"
 #include "platform/Error.h"
 #include "platform/Settings.h"
+#include "tools/CatalogueBuilder.h"
+#include "tools/CatalogueContent.h"
 #include "tools/DemoDocuments.h"
 
 namespace vitrana {
@@ -227,19 +229,6 @@ QString productName(const ProductPlan &plan, int language)
         .arg(QString::fromUtf8(kGroups[size_t(plan.groups[0])].noun[size_t(language)]));
 }
 
-void writeSettings(const QString &folder)
-{
-    const QString fileName = folder + QLatin1String(Settings::kFileName);
-    QSettings settings(fileName, QSettings::IniFormat);
-    // Embedded Firebird needs no password; a site that adds one must keep
-    // this file readable by its owner only.
-    settings.setValue(QStringLiteral("Database/UserName"), QLatin1String(Settings::kDefaultUser));
-    settings.setValue(QStringLiteral("Link/WebAddress"), QLatin1String(Settings::kDefaultWebAddress));
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw Error(QStringLiteral("The settings file \"%1\" cannot be written").arg(QDir::toNativeSeparators(fileName)));
-}
-
 QString existingCatalogueMessage(const QString &fileName)
 {
     return QStringLiteral("\"%1\" already exists; a catalogue is never overwritten")
@@ -271,110 +260,112 @@ DemoSummary buildDemoCatalogue(const QString &folderName, const DemoOptions &opt
 {
     if (options.products < 1)
         throw Error(QStringLiteral("The demo catalogue needs at least one product"));
-    if (!QDir().mkpath(folderName))
-        throw Error(QStringLiteral("The folder \"%1\" cannot be created").arg(QDir::toNativeSeparators(folderName)));
-    const QString folder = QDir(folderName).absolutePath() + QLatin1Char('/');
+    const QString folder = QDir(folderName).absolutePath();
+    const QString databasePath = folder + QLatin1Char('/') + QLatin1String(Settings::kDatabaseFile);
+    if (QFileInfo::exists(databasePath) || QFileInfo(databasePath).isSymLink())
+        throw Error(existingCatalogueMessage(databasePath));
+    // An empty folder is taken over; anything else the build keeps aside.
+    QDir().rmdir(folder);
 
-    DemoSummary summary;
-    summary.databasePath = folder + QLatin1String(Settings::kDatabaseFile);
-    createEmptyCatalogue(summary.databasePath);
+    QTemporaryDir temporarySources;
+    QString sources = options.sourceFolder;
+    if (sources.isEmpty()) {
+        if (!temporarySources.isValid())
+            throw Error(QStringLiteral("A temporary folder for the demo sources cannot be made"));
+        sources = temporarySources.path();
+    }
+    if (!QDir().mkpath(sources))
+        throw Error(QStringLiteral("The folder \"%1\" cannot be created").arg(QDir::toNativeSeparators(sources)));
+    sources = QDir(sources).absolutePath() + QLatin1Char('/');
 
     const QList<DemoLanguage> languages = demoLanguages();
-    QStringList pictureFolders;
-    for (const DemoLanguage &language : languages) {
-        const QString pictureFolder = folder + QString(language.row.pictureFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!QDir().mkpath(pictureFolder))
-            throw Error(QStringLiteral("The folder \"%1\" cannot be created")
-                            .arg(QDir::toNativeSeparators(pictureFolder)));
-        pictureFolders << pictureFolder;
+    CatalogueContent content;
+    for (const DemoLanguage &language : languages)
+        content.languages << language.row;
+    for (const DemoSector &sector : kSectors)
+        content.sectors << CategoryEntry{QLatin1String(sector.code), namesOf(sector.names, kSectorNameWidth, "sector")};
+    for (const DemoGroup &group : kGroups) {
+        namesOf(group.noun, kProductNameWidth, "product");
+        content.groups << CategoryEntry{QLatin1String(group.code), namesOf(group.names, kGroupNameWidth, "group")};
+    }
+    const bool benchmarkGroups = options.products >= kThousandGroupSize;
+    if (benchmarkGroups) {
+        content.groups << CategoryEntry{QLatin1String(kAllProductsGroupCode),
+                                        namesOf(kAllProductsNames, kGroupNameWidth, "group")};
+        content.groups << CategoryEntry{QLatin1String(kThousandGroupCode),
+                                        namesOf(kThousandNames, kGroupNameWidth, "group")};
     }
 
     QList<std::function<void()>> documentJobs;
-    {
-        CatalogueWriter writer(summary.databasePath);
-        for (const DemoLanguage &language : languages)
-            writer.addLanguage(language.row);
-        summary.languages = int(languages.size());
-
-        QList<int> sectorIds;
-        for (const DemoSector &sector : kSectors)
-            sectorIds << writer.addSector(QLatin1String(sector.code), namesOf(sector.names, kSectorNameWidth, "sector"));
-        summary.sectors = int(sectorIds.size());
-
-        QList<int> groupIds;
-        for (const DemoGroup &group : kGroups) {
-            namesOf(group.noun, kProductNameWidth, "product");
-            groupIds << writer.addGroup(QLatin1String(group.code), namesOf(group.names, kGroupNameWidth, "group"));
+    content.products.reserve(options.products);
+    for (int index = 0; index < options.products; ++index) {
+        const ProductPlan plan = planFor(index);
+        ProductEntry product;
+        product.code = plan.code;
+        const QString document = plan.code + QStringLiteral(".pdf");
+        for (int language = 0; language < kDemoLanguages; ++language) {
+            const int slot = language + 1;
+            const QString name = plan.emptyNameSlot == slot ? QStringLiteral("") : productName(plan, language);
+            if (name.size() > kProductNameWidth)
+                throw Error(QStringLiteral("The demo product name \"%1\" is too long").arg(name));
+            product.names << name;
+            product.documents << (plan.emptyDocumentSlot == slot ? QStringLiteral("") : document);
         }
-        const bool benchmarkGroups = options.products >= kThousandGroupSize;
+        for (int group : plan.groups) {
+            if (group >= 0)
+                product.groups << QLatin1String(kGroups[size_t(group)].code);
+        }
+        if (plan.linkedTwice)
+            product.groups << QLatin1String(kGroups[size_t(plan.groups[0])].code);
+        for (int sector : plan.sectors) {
+            if (sector >= 0)
+                product.sectors << QLatin1String(kSectors[size_t(sector)].code);
+        }
         if (benchmarkGroups) {
-            summary.allProductsGroupId = writer.addGroup(QLatin1String(kAllProductsGroupCode),
-                                                         namesOf(kAllProductsNames, kGroupNameWidth, "group"));
-            summary.thousandProductsGroupId =
-                writer.addGroup(QLatin1String(kThousandGroupCode), namesOf(kThousandNames, kGroupNameWidth, "group"));
+            product.groups << QLatin1String(kAllProductsGroupCode);
+            if (index < kThousandGroupSize)
+                product.groups << QLatin1String(kThousandGroupCode);
         }
-        summary.groups = int(groupIds.size()) + (benchmarkGroups ? 2 : 0);
 
-        for (int index = 0; index < options.products; ++index) {
-            const ProductPlan plan = planFor(index);
-            ProductRow row;
-            row.code = plan.code;
-            row.groupId = groupIds.at(plan.groups[0]);
-            row.sectorId = sectorIds.at(plan.sectors[0]);
-            const QString document = plan.code + QStringLiteral(".pdf");
-            for (int language = 0; language < kDemoLanguages; ++language) {
-                const int slot = language + 1;
-                const QString name = plan.emptyNameSlot == slot ? QStringLiteral("") : productName(plan, language);
-                if (name.size() > kProductNameWidth)
-                    throw Error(QStringLiteral("The demo product name \"%1\" is too long").arg(name));
-                row.names << name;
-                row.documents << (plan.emptyDocumentSlot == slot ? QStringLiteral("") : document);
-            }
-            writer.addProduct(row);
-
-            for (int group : plan.groups) {
-                if (group >= 0)
-                    writer.linkToGroup(groupIds.at(group));
-            }
-            if (plan.linkedTwice)
-                writer.linkToGroup(groupIds.at(plan.groups[0]));
-            for (int sector : plan.sectors) {
-                if (sector >= 0)
-                    writer.linkToSector(sectorIds.at(sector));
-            }
-            if (benchmarkGroups) {
-                writer.linkToGroup(summary.allProductsGroupId);
-                if (index < kThousandGroupSize)
-                    writer.linkToGroup(summary.thousandProductsGroupId);
-            }
-
-            if (index >= options.documentedProducts)
-                continue;
+        if (index < options.documentedProducts) {
             for (int language = 0; language < kDemoLanguages; ++language) {
                 if (plan.emptyDocumentSlot == language + 1)
                     continue;
-                DemoProduct product;
-                product.index = index + 1;
-                product.code = plan.code;
-                product.name = row.names.at(language);
-                product.groupName = QString::fromUtf8(kGroups[size_t(plan.groups[0])].names[size_t(language)]);
-                product.languageName = languages.at(language).row.language;
-                const QString pictureFolder = pictureFolders.at(language);
+                DemoProduct page;
+                page.index = index + 1;
+                page.code = plan.code;
+                page.name = product.names.at(language);
+                page.groupName = QString::fromUtf8(kGroups[size_t(plan.groups[0])].names[size_t(language)]);
+                page.languageName = languages.at(language).row.language;
+                const QString pdfFolder =
+                    sources + QString(languages.at(language).row.pictureFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
                 const QString code = QLatin1String(languages.at(language).code);
+                // A one-page document gets only the first picture: that is
+                // how the demo shows a product with one picture.
+                const int pages = plan.onlyFirstPicture ? 1 : plan.pages;
                 const QString base = plan.code;
-                const int pages = plan.pages;
-                const bool onlyFirst = plan.onlyFirstPicture;
-                documentJobs << [=] { writeProductDocument(pictureFolder, base, product, code, pages, onlyFirst); };
+                documentJobs << [=] { writeProductPdf(pdfFolder, base, page, code, pages); };
             }
         }
-        summary.products = options.products;
-        writer.commit();
+        content.products << product;
     }
 
-    writeNoImage(folder + QStringLiteral("NoImage.jpg"));
-    writeSettings(folder);
+    writeCatalogueSheets(content, sources);
     writeDocuments(documentJobs);
-    summary.documents = int(documentJobs.size());
+    writeNoImage(sources + QStringLiteral("NoImage.jpg"));
+
+    const BuildReport report = CatalogueBuilder(options.progress).build(sources, folder);
+    DemoSummary summary;
+    summary.databasePath = databasePath;
+    summary.languages = report.languages;
+    summary.sectors = report.sectors;
+    summary.groups = report.groups;
+    summary.products = report.products;
+    summary.documents = report.documents;
+    summary.renderedDocuments = report.rendered;
+    summary.warnings = report.warnings;
+    summary.allProductsGroupId = report.keys.groups.value(QLatin1String(kAllProductsGroupCode));
+    summary.thousandProductsGroupId = report.keys.groups.value(QLatin1String(kThousandGroupCode));
     return summary;
 }
 

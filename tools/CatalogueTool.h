@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,11 @@ struct DemoOptions
     // a catalogue of a hundred thousand products for the benchmarks is made
     // in minutes; the rest show the fallback picture.
     int documentedProducts = 300;
+    // Where the sources (the sheet files and the PDFs) are written; a
+    // temporary folder when empty.
+    QString sourceFolder;
+    // Where build shows its progress; null for nowhere.
+    std::FILE *progress = nullptr;
 };
 
 // What the demo builder made, for the tool's closing message and for the
@@ -29,6 +36,10 @@ struct DemoSummary
     // carry them.
     int allProductsGroupId = 0;
     int thousandProductsGroupId = 0;
+    // What the build said about its sources: the demo leaves some texts and
+    // documents out and one sector empty on purpose.
+    QStringList warnings;
+    int renderedDocuments = 0;
 };
 
 // Codes of the two groups made for the benchmarks on catalogues of at
@@ -47,8 +58,10 @@ void createEmptyCatalogue(const QString &fileName);
 // A complete showroom catalogue in folder (made when missing): VITRANA.GDB
 // with six languages, groups, sectors, products and their links, the
 // picture folders with each product's PDF document and page pictures,
-// NoImage.jpg and vitrana.ini. Refuses (Error) when the folder already
-// holds a catalogue. Needs a QGuiApplication for drawing the pages.
+// NoImage.jpg and vitrana.ini. It is made the way a site makes its own:
+// the sheet files and PDFs are written as sources and built into the
+// folder. Refuses (Error) when the folder already holds a catalogue. Needs
+// a QGuiApplication for drawing the pages.
 DemoSummary buildDemoCatalogue(const QString &folder, const DemoOptions &options);
 
 } // namespace vitrana

@@ -1,21 +1,32 @@
-// vitrana-catalog: makes catalogues for the browser. "create FILE" makes an
-// empty one for a site's editors to fill; "demo DIR" makes a complete
-// showroom catalogue with documents and page pictures in six languages.
+// vitrana-catalog: makes and looks after catalogues for the browser.
+// "export" writes a catalogue as spreadsheet files, "build" makes a
+// complete catalogue folder from them and a folder of PDFs, "check" lists
+// what a visitor would find wrong, "seal" makes a catalogue read-only,
+// "create" makes an empty database and "demo" a showroom catalogue.
 
 #include <cstdio>
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include "data/CatalogueSeal.h"
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
+#include "platform/Settings.h"
+#include "tools/CatalogueBuilder.h"
+#include "tools/CatalogueCheck.h"
+#include "tools/CatalogueContent.h"
 #include "tools/CatalogueTool.h"
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+// Warnings beyond this many are counted, not listed: a catalogue of a
+// hundred thousand products can have as many.
+constexpr int kListedWarnings = 20;
 
 void printLine(std::FILE *stream, const QString &text)
 {
@@ -29,6 +40,32 @@ int usage(QCommandLineParser &parser, const QString &message)
     printLine(stderr, parser.helpText());
     return kUsage;
 }
+
+void printWarnings(const QStringList &warnings)
+{
+    for (qsizetype i = 0; i < warnings.size() && i < kListedWarnings; ++i)
+        printLine(stdout, QStringLiteral("warning: ") + warnings.at(i));
+    if (warnings.size() > kListedWarnings)
+        printLine(stdout, QStringLiteral("warning: ... and %1 more").arg(warnings.size() - kListedWarnings));
+}
+
+QString seconds(const QElapsedTimer &timer)
+{
+    return QString::number(double(timer.elapsed()) / 1000.0, 'f', 1);
+}
+
+QString databaseIn(const QString &folder)
+{
+    return QDir(folder).absoluteFilePath(QLatin1String(vitrana::Settings::kDatabaseFile));
+}
+
+struct Command
+{
+    const char *name;
+    int paths;
+};
+
+const Command kCommands[] = {{"create", 1}, {"demo", 1}, {"export", 2}, {"build", 2}, {"check", 1}, {"seal", 1}};
 
 } // namespace
 
@@ -47,32 +84,53 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Makes catalogues for the Vitrana browser.\n"
+        "  export DIR OUT            the catalogue in DIR as spreadsheet files (CSV) in OUT\n"
+        "  build SOURCE OUT          a complete catalogue folder OUT from the spreadsheet\n"
+        "                            files and SOURCE/<language folder>/<document>.pdf\n"
+        "  check DIR [--json]        everything a visitor would find wrong in DIR;\n"
+        "                            exit status 1 when anything is\n"
+        "  seal DIR                  sweep the catalogue and make it read-only\n"
         "  create FILE               a new, empty catalogue database\n"
         "  demo DIR [--products N]   a complete demo catalogue in DIR: VITRANA.GDB,\n"
         "                            picture folders, NoImage.jpg and vitrana.ini"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create or demo"));
-    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("the database file or the demo folder"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("export, build, check, seal, create or demo"));
+    parser.addPositionalArgument(QStringLiteral("paths"), QStringLiteral("the folders or file the command works on"));
     const QCommandLineOption productsOption(
         QStringLiteral("products"),
         QStringLiteral("Number of demo products (default 60); documents are drawn for the first 300."),
         QStringLiteral("N"), QStringLiteral("60"));
+    const QCommandLineOption sourcesOption(
+        QStringLiteral("sources"), QStringLiteral("Keep the demo's spreadsheet files and PDFs in SOURCE."),
+        QStringLiteral("SOURCE"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("The check's findings as JSON."));
     parser.addOption(productsOption);
+    parser.addOption(sourcesOption);
+    parser.addOption(jsonOption);
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.size() != 2)
-        return usage(parser, QStringLiteral("expected a command and a path"));
+    if (arguments.isEmpty())
+        return usage(parser, QStringLiteral("expected a command"));
     const QString command = arguments.at(0);
+    const auto known = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                    [&](const Command &c) { return command == QLatin1String(c.name); });
+    if (known == std::end(kCommands))
+        return usage(parser, QStringLiteral("unknown command \"%1\"").arg(command));
+    if (arguments.size() != 1 + known->paths)
+        return usage(parser, QStringLiteral("%1 takes %2 path(s)").arg(command).arg(known->paths));
+    if (command != QLatin1String("demo") && (parser.isSet(productsOption) || parser.isSet(sourcesOption)))
+        return usage(parser, QStringLiteral("--products and --sources belong to the demo command"));
+    if (command != QLatin1String("check") && parser.isSet(jsonOption))
+        return usage(parser, QStringLiteral("--json belongs to the check command"));
     const QString path = arguments.at(1);
 
     try {
         QElapsedTimer timer;
         timer.start();
         if (command == QLatin1String("create")) {
-            if (parser.isSet(productsOption))
-                return usage(parser, QStringLiteral("--products belongs to the demo command"));
             vitrana::createEmptyCatalogue(path);
             printLine(stdout, QStringLiteral("Created the empty catalogue %1").arg(path));
         } else if (command == QLatin1String("demo")) {
@@ -81,6 +139,8 @@ int main(int argc, char *argv[])
             options.products = parser.value(productsOption).toInt(&ok);
             if (!ok || options.products < 1 || options.products > 1000000)
                 return usage(parser, QStringLiteral("--products takes a number from 1 to 1000000"));
+            options.sourceFolder = parser.value(sourcesOption);
+            options.progress = stdout;
             const vitrana::DemoSummary summary = vitrana::buildDemoCatalogue(path, options);
             printLine(stdout, QStringLiteral("Created the demo catalogue %1: %2 languages, %3 sectors, %4 groups, "
                                              "%5 products, %6 documents in %7 s")
@@ -90,9 +150,45 @@ int main(int argc, char *argv[])
                                   .arg(summary.groups)
                                   .arg(summary.products)
                                   .arg(summary.documents)
-                                  .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
-        } else {
-            return usage(parser, QStringLiteral("unknown command \"%1\"").arg(command));
+                                  .arg(seconds(timer)));
+        } else if (command == QLatin1String("export")) {
+            QStringList skipped;
+            const vitrana::CatalogueContent content = vitrana::readCatalogueDatabase(databaseIn(path), &skipped);
+            vitrana::writeCatalogueSheets(content, arguments.at(2));
+            printWarnings(skipped);
+            printLine(stdout, QStringLiteral("Exported %1 languages, %2 groups, %3 sectors and %4 products to %5")
+                                  .arg(content.languages.size())
+                                  .arg(content.groups.size())
+                                  .arg(content.sectors.size())
+                                  .arg(content.products.size())
+                                  .arg(arguments.at(2)));
+        } else if (command == QLatin1String("build")) {
+            const vitrana::BuildReport report = vitrana::CatalogueBuilder(stdout).build(path, arguments.at(2));
+            printWarnings(report.warnings);
+            printLine(stdout, QStringLiteral("Built the catalogue %1: %2 languages, %3 groups, %4 sectors, "
+                                             "%5 products, %6 documents (%7 drawn, %8 unchanged), %9 pictures "
+                                             "in %10 s")
+                                  .arg(report.folder)
+                                  .arg(report.languages)
+                                  .arg(report.groups)
+                                  .arg(report.sectors)
+                                  .arg(report.products)
+                                  .arg(report.documents)
+                                  .arg(report.rendered)
+                                  .arg(report.reused)
+                                  .arg(report.pictures)
+                                  .arg(seconds(timer)));
+        } else if (command == QLatin1String("check")) {
+            const QList<vitrana::CheckFinding> findings = vitrana::CatalogueCheck(path).run();
+            if (parser.isSet(jsonOption))
+                std::fputs(vitrana::CatalogueCheck::json(findings).constData(), stdout);
+            else
+                std::fputs(qPrintable(vitrana::CatalogueCheck::report(findings)), stdout);
+            std::fflush(stdout);
+            return findings.isEmpty() ? 0 : kFailed;
+        } else if (command == QLatin1String("seal")) {
+            vitrana::sealCatalogue(databaseIn(path));
+            printLine(stdout, QStringLiteral("Sealed %1: swept and read-only").arg(databaseIn(path)));
         }
     } catch (const vitrana::Error &error) {
         printLine(stderr, QStringLiteral("vitrana-catalog: ") + error.message());

@@ -77,6 +77,22 @@ void writeProductDocument(const QString &folder, const QString &docBase, const D
               demo::pdfFromJpegPages(jpegs.mid(0, pages), QStringLiteral("%1 %2").arg(product.code, product.name)));
 }
 
+void writeProductPdf(const QString &folder, const QString &docBase, const DemoProduct &product,
+                     const QString &languageCode, int pages)
+{
+    if (pages < 1)
+        throw Error(QStringLiteral("The demo document \"%1\" needs at least one page").arg(docBase));
+    makeFolder(folder);
+    thread_local QImage canvas;
+    QList<QByteArray> jpegs;
+    for (int page = 1; page <= pages; ++page) {
+        demo::paintDocumentPage(canvas, product, page, languageCode);
+        jpegs << encodeJpeg(canvas);
+    }
+    writeFile(QDir(folder).filePath(docBase + QStringLiteral(".pdf")),
+              demo::pdfFromJpegPages(jpegs, QStringLiteral("%1 %2").arg(product.code, product.name)));
+}
+
 void writeNoImage(const QString &fileName)
 {
     const QImage image = demo::renderMissingPicture();

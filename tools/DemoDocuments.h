@@ -17,6 +17,11 @@ namespace vitrana {
 void writeProductDocument(const QString &folder, const QString &docBase, const DemoProduct &product,
                           const QString &languageCode, int pages, bool onlyFirstPicture);
 
+// Writes only folder/<docBase>.pdf with `pages` pages, for a build to draw
+// the pictures from. Raises Error when it cannot be written.
+void writeProductPdf(const QString &folder, const QString &docBase, const DemoProduct &product,
+                     const QString &languageCode, int pages);
+
 // Writes the picture shown when a product has none: a page-shaped 620x877
 // JPEG saying "Resim yok / No picture". Raises Error when it cannot be written.
 void writeNoImage(const QString &fileName);

@@ -1,0 +1,537 @@
+// Authoring a catalogue: spreadsheet files and PDFs built into a catalogue
+// folder, exported back, checked, sealed; the real executable where a site
+// would run it (a killed build), the library elsewhere. Every test builds
+// its own catalogue with embedded Firebird.
+
+#include <functional>
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/CatalogueSchema.h"
+#include "data/CatalogueSeal.h"
+#include "data/CatalogueWriter.h"
+#include "data/DataModule.h"
+#include "data/Statement.h"
+#include "platform/Error.h"
+#include "tools/CatalogueBuilder.h"
+#include "tools/CatalogueCheck.h"
+#include "tools/CatalogueContent.h"
+#include "tools/CsvFile.h"
+#include "tools/JpegPdfWriter.h"
+#include "TestSupport.h"
+
+using namespace vitrana;
+
+namespace {
+
+QByteArray jpegPage(QColor colour)
+{
+    QImage image(124, 175, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.write(image))
+        throw Error(QStringLiteral("cannot encode a test page"));
+    return bytes;
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw Error(QStringLiteral("cannot write ") + fileName);
+}
+
+void writePdf(const QString &fileName, int pages, QColor colour = Qt::white)
+{
+    QList<QByteArray> jpegs;
+    for (int page = 0; page < pages; ++page)
+        jpegs << jpegPage(colour);
+    writeBytes(fileName, demo::pdfFromJpegPages(jpegs, QStringLiteral("test")));
+}
+
+// Two languages, one group and one sector, two products in both with
+// documents: P1 of two pages, P2 of one. Nothing a check would find.
+CatalogueContent smallContent()
+{
+    CatalogueContent content;
+    LanguageRow english;
+    english.language = QStringLiteral("English");
+    english.pictureFolder = QStringLiteral("Pictures\\EN");
+    LanguageRow turkish;
+    turkish.language = QStringLiteral("Türkçe");
+    turkish.pictureFolder = QStringLiteral("Pictures\\TR");
+    content.languages = {english, turkish};
+    content.groups = {CategoryEntry{QStringLiteral("G1"), {QStringLiteral("Tiles"), QStringLiteral("Karolar")}}};
+    content.sectors = {CategoryEntry{QStringLiteral("S1"), {QStringLiteral("Hotels"), QStringLiteral("Oteller")}}};
+    for (const char *code : {"P1", "P2"}) {
+        ProductEntry product;
+        product.code = QLatin1String(code);
+        product.names = {QStringLiteral("Tile ") + product.code, QStringLiteral("Karo ") + product.code};
+        product.documents = {product.code + QStringLiteral(".pdf"), product.code + QStringLiteral(".pdf")};
+        product.groups = {QStringLiteral("G1")};
+        product.sectors = {QStringLiteral("S1")};
+        content.products << product;
+    }
+    return content;
+}
+
+void writeSmallSources(const QString &source)
+{
+    writeCatalogueSheets(smallContent(), source);
+    for (const char *language : {"EN", "TR"}) {
+        writePdf(QStringLiteral("%1/Pictures/%2/P1.pdf").arg(source, QLatin1String(language)), 2);
+        writePdf(QStringLiteral("%1/Pictures/%2/P2.pdf").arg(source, QLatin1String(language)), 1);
+    }
+}
+
+// Every file below a folder with a hash of its content.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("cannot read ") + path);
+        files.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+    }
+    return files;
+}
+
+QStringList queryRows(const QString &database, const QString &sql)
+{
+    DataModule dm;
+    dm.connectDatabase(database, QStringLiteral("SYSDBA"), QString());
+    Dataset query(QStringLiteral("query"), dm.database(), dm.transaction(), sql);
+    query.open();
+    query.fetchAll();
+    QStringList rows;
+    for (int row = 0; row < query.recordCount(); ++row) {
+        QStringList fields;
+        for (int column = 0; column < query.columnCount(); ++column)
+            fields << query.value(row, column).toString().trimmed();
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void execute(const QString &database, const QString &sql)
+{
+    DataModule dm(Transaction::Mode::ReadWrite);
+    dm.connectDatabase(database, QStringLiteral("SYSDBA"), QString());
+    Statement statement(dm.database(), dm.transaction(), sql);
+    statement.execute();
+    dm.transaction()->commit();
+}
+
+// What a catalogue holds, independent of its keys: every row by code and
+// every link by the codes it joins, sorted.
+QStringList catalogueRows(const QString &database)
+{
+    QStringList names;
+    for (int slot = 1; slot <= 10; ++slot)
+        names << catalogue::productNameField(slot) << catalogue::productDocumentField(slot);
+    QStringList rows;
+    rows << queryRows(database, QStringLiteral("select * from LANGUAGE"))
+         << queryRows(database, QStringLiteral("select d.PRODUCT_CODE, g.GROUP_CODE, s.SECTOR_KODU, %1 from DATA d "
+                                               "left join GROUPS g on g.GROUP_ID = d.GROUP_ID "
+                                               "left join SECTORS s on s.SECTOR_ID = d.SECTOR_ID order by 1")
+                                    .arg(names.join(QStringLiteral(", d."))))
+         << queryRows(database, QStringLiteral("select * from GROUPS order by GROUP_CODE")).replaceInStrings(QRegularExpression(QStringLiteral("^\\d+\\|")), QString())
+         << queryRows(database, QStringLiteral("select * from SECTORS order by SECTOR_KODU")).replaceInStrings(QRegularExpression(QStringLiteral("^\\d+\\|")), QString())
+         << queryRows(database, QStringLiteral("select 'G', d.PRODUCT_CODE, g.GROUP_CODE from PRGROUPS l join DATA d on "
+                                               "d.PRODUCT_ID = l.PRODUCT_ID join GROUPS g on g.GROUP_ID = l.GROUPS_ID "
+                                               "order by 2, 3"))
+         << queryRows(database, QStringLiteral("select 'S', d.PRODUCT_CODE, s.SECTOR_KODU from PRSECTORS l join DATA d "
+                                               "on d.PRODUCT_ID = l.PRODUCT_ID join SECTORS s on s.SECTOR_ID = "
+                                               "l.SECTORS_ID order by 2, 3"));
+    return rows;
+}
+
+bool hasFinding(const QList<CheckFinding> &findings, const QString &kind, const QString &subject)
+{
+    return std::any_of(findings.begin(), findings.end(),
+                       [&](const CheckFinding &f) { return f.kind == kind && f.subject == subject; });
+}
+
+QString describe(const QList<CheckFinding> &findings)
+{
+    return CatalogueCheck::report(findings);
+}
+
+} // namespace
+
+class AuthoringTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void exportThenBuildGivesTheSameRowsAndLinks();
+    void quotedCellWithCommaLineBreakAndDotlessISurvives();
+    void badRowStopsTheBuild_data();
+    void badRowStopsTheBuild();
+    void unreadablePdfStopsTheBuild();
+    void buildWarnsAndStillFinishes();
+    void cleanCatalogueHasNoFindings();
+    void checkFindsWhatIsWrong_data();
+    void checkFindsWhatIsWrong();
+    void killedBuildLeavesTheOldCatalogue();
+    void secondBuildRendersOnlyWhatChanged();
+    void sealedCatalogueOpensAndRefusesWrites();
+
+private:
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QTemporaryDir m_dir;
+};
+
+void AuthoringTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The demo's own sources, written by the real tool and built by it.
+    QProcess tool;
+    tool.start(QStringLiteral(VITRANA_CATALOG_TOOL),
+               {QStringLiteral("demo"), path(QStringLiteral("demo")), QStringLiteral("--products"), QStringLiteral("6"),
+                QStringLiteral("--sources"), path(QStringLiteral("demo-src"))});
+    QVERIFY(tool.waitForFinished(10 * 60 * 1000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+}
+
+void AuthoringTest::exportThenBuildGivesTheSameRowsAndLinks()
+{
+    const QString demo = path(QStringLiteral("demo/VITRANA.GDB"));
+    writeCatalogueSheets(readCatalogueDatabase(demo), path(QStringLiteral("exported")));
+    // The documents are not needed to compare rows; their absence is only
+    // a warning.
+    const BuildReport report = CatalogueBuilder().build(path(QStringLiteral("exported")), path(QStringLiteral("rebuilt")));
+    QVERIFY(!report.warnings.isEmpty());
+    const QStringList original = catalogueRows(demo);
+    QVERIFY(original.size() > 40);
+    QCOMPARE(catalogueRows(path(QStringLiteral("rebuilt/VITRANA.GDB"))), original);
+}
+
+void AuthoringTest::quotedCellWithCommaLineBreakAndDotlessISurvives()
+{
+    const QString source = path(QStringLiteral("quoted"));
+    CatalogueContent content = smallContent();
+    content.products.resize(1);
+    content.products[0].documents.clear();
+    writeCatalogueSheets(content, source);
+    // The products sheet as a spreadsheet program writes it: no byte order
+    // mark, quotes only where needed, a doubled quote, a line break.
+    const QString tricky = QStringLiteral("Kırık \"özel\", iki\nsatır");
+    writeBytes(source + QStringLiteral("/products.csv"),
+               QStringLiteral("PRODUCT_CODE,GROUPS,SECTORS,PRODUCT_NAME_01,PRODUCT_NAME_02\r\n"
+                              "P1,G1,S1,\"Kırık \"\"özel\"\", iki\nsatır\",ılık\r\n")
+                   .toUtf8());
+    CatalogueBuilder().build(source, path(QStringLiteral("quoted-out")));
+    const QString database = path(QStringLiteral("quoted-out/VITRANA.GDB"));
+    QCOMPARE(queryRows(database, QStringLiteral("select PRODUCT_NAME_01, PRODUCT_NAME_02 from DATA")),
+             QStringList{tricky + QStringLiteral("|ılık")});
+
+    writeCatalogueSheets(readCatalogueDatabase(database), path(QStringLiteral("quoted-again")));
+    const CsvTable again = CsvTable::read(path(QStringLiteral("quoted-again/products.csv")));
+    QCOMPARE(again.rows().size(), 1);
+    QCOMPARE(again.cell(again.rows().at(0), QStringLiteral("PRODUCT_NAME_01")), tricky);
+    QCOMPARE(again.cell(again.rows().at(0), QStringLiteral("PRODUCT_NAME_02")), QStringLiteral("ılık"));
+}
+
+void AuthoringTest::badRowStopsTheBuild_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString header = QStringLiteral("PRODUCT_CODE,GROUPS,SECTORS,PRODUCT_NAME_01,PRODUCT_PICTURE_01\r\n");
+    QTest::newRow("unknown group") << "products.csv" << header + "P1,G1,S1,a,\r\nP2,G9,S1,b,\r\n"
+                                   << "products.csv, line 3, column 2 (GROUPS): no group has the code \"G9\"";
+    QTest::newRow("duplicate product") << "products.csv" << header + "P1,G1,S1,a,\r\n\"P1\",G1,S1,b,\r\n"
+                                       << "products.csv, line 3, column 1 (PRODUCT_CODE): the code \"P1\" is already used on line 2";
+    QTest::newRow("line after a line break in a cell")
+        << "products.csv" << header + "P1,G1,S1,\"a\nb\",\r\nP2,G1,S7,b,\r\n"
+        << "products.csv, line 4, column 3 (SECTORS): no sector has the code \"S7\"";
+    QTest::newRow("document out of its folder") << "products.csv" << header + "P1,G1,S1,a,../../etc/passwd\r\n"
+                                                << "products.csv, line 2, column 5 (PRODUCT_PICTURE_01): \"../../etc/passwd\" leads out";
+    QTest::newRow("name too long") << "products.csv" << header + "P1,G1,S1," + QString(101, QLatin1Char('x')) + ",\r\n"
+                                   << "products.csv, line 2, column 4 (PRODUCT_NAME_01): longer than 100 characters";
+    QTest::newRow("unknown column") << "groups.csv" << "GROUP_CODE,GROUP_NAME_01,COLOUR\r\nG1,Tiles,red\r\n"
+                                    << "groups.csv, line 1, column 3: unknown column \"COLOUR\"";
+    QTest::newRow("empty group code") << "groups.csv" << "GROUP_CODE,GROUP_NAME_01\r\nG1,Tiles\r\n ,Doors\r\n"
+                                      << "groups.csv, line 3, column 1 (GROUP_CODE): the code is empty";
+    QTest::newRow("quote never closed") << "sectors.csv" << "SECTOR_KODU,SECTOR_NAME_01\r\nS1,\"Hotels\r\n"
+                                        << "sectors.csv, line 2: a quoted field is not closed";
+    QTest::newRow("folder out of the catalogue") << "languages.csv" << "LANGUAGE,PICTURE_FOLDER\r\nEnglish,/srv\r\n"
+                                                 << "languages.csv, line 2, column 2 (PICTURE_FOLDER): \"/srv\" leads out";
+}
+
+void AuthoringTest::badRowStopsTheBuild()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const QString source = path(QStringLiteral("bad-src"));
+    QDir(source).removeRecursively();
+    writeSmallSources(source);
+    writeBytes(source + QLatin1Char('/') + file, text.toUtf8());
+    const QString out = path(QStringLiteral("bad-out"));
+    QDir(out).removeRecursively();
+    try {
+        CatalogueBuilder().build(source, out);
+        QFAIL("the build went through");
+    } catch (const Error &error) {
+        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+    }
+    QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(QDir(path(QString())).entryList({QStringLiteral(".bad-out*")}, QDir::Dirs | QDir::Hidden), QStringList());
+}
+
+void AuthoringTest::unreadablePdfStopsTheBuild()
+{
+    const QString source = path(QStringLiteral("broken-pdf-src"));
+    writeSmallSources(source);
+    const QString out = path(QStringLiteral("broken-pdf-out"));
+    CatalogueBuilder().build(source, out);
+    const auto before = snapshot(out);
+    writeBytes(source + QStringLiteral("/Pictures/TR/P2.pdf"), QByteArray("%PDF-1.4 this is not a document"));
+    QVERIFY_THROWS_EXCEPTION(Error, CatalogueBuilder().build(source, out));
+    try {
+        CatalogueBuilder().build(source, out);
+    } catch (const Error &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("Pictures/TR/P2.pdf")), qPrintable(error.message()));
+    }
+    QCOMPARE(snapshot(out), before);
+}
+
+void AuthoringTest::buildWarnsAndStillFinishes()
+{
+    const QString source = path(QStringLiteral("warn-src"));
+    CatalogueContent content = smallContent();
+    content.products[1].names[1].clear();
+    content.groups << CategoryEntry{QStringLiteral("G2"), {QStringLiteral("Doors"), QStringLiteral("Kapılar")}};
+    writeCatalogueSheets(content, source);
+    writePdf(source + QStringLiteral("/Pictures/EN/P1.pdf"), 2);
+    const BuildReport report = CatalogueBuilder().build(source, path(QStringLiteral("warn-out")));
+    const QString warnings = report.warnings.join(QLatin1Char('\n'));
+    QVERIFY2(warnings.contains(QStringLiteral("Product P2 has no name in Türkçe")), qPrintable(warnings));
+    QVERIFY2(warnings.contains(QStringLiteral("Group G2 has no products")), qPrintable(warnings));
+    QVERIFY2(warnings.contains(QStringLiteral("Pictures/TR/P1.pdf, named by product P1 (Türkçe), is missing")),
+             qPrintable(warnings));
+    QCOMPARE(report.documents, 1);
+    QVERIFY(QFileInfo(path(QStringLiteral("warn-out/Pictures/EN/P10002.jpg"))).isFile());
+    QVERIFY(QFileInfo(path(QStringLiteral("warn-out/NoImage.jpg"))).isFile());
+    QVERIFY(QFileInfo(path(QStringLiteral("warn-out/vitrana.ini"))).isFile());
+}
+
+void AuthoringTest::cleanCatalogueHasNoFindings()
+{
+    const QString source = path(QStringLiteral("clean-src"));
+    writeSmallSources(source);
+    const QString out = path(QStringLiteral("clean-out"));
+    CatalogueBuilder().build(source, out);
+    const QList<CheckFinding> findings = CatalogueCheck(out).run();
+    QVERIFY2(findings.isEmpty(), qPrintable(describe(findings)));
+    // A one-page document has only its first picture, and that is right.
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/Pictures/EN/P20002.jpg")));
+}
+
+// How a case breaks the clean catalogue: SQL against its database, then a
+// change to one of its files.
+enum class FileChange { None, Remove, Garble, MakeOlder, RemoveFolder };
+
+void AuthoringTest::checkFindsWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("subject");
+
+    const auto none = int(FileChange::None);
+    QTest::newRow("language folder missing") << QString() << int(FileChange::RemoveFolder) << "Pictures/TR"
+                                             << CatalogueCheck::kMissingLanguageFolder << "Language Türkçe";
+    QTest::newRow("product without a name")
+        << "update DATA set PRODUCT_NAME_02 = '' where PRODUCT_CODE = 'P2'" << none << QString()
+        << CatalogueCheck::kMissingName << "Product P2";
+    QTest::newRow("group without a name") << "update GROUPS set GROUP_NAME_01 = null" << none << QString()
+                                          << CatalogueCheck::kMissingName << "Group G1";
+    QTest::newRow("second picture missing") << QString() << int(FileChange::Remove) << "Pictures/EN/P10002.jpg"
+                                            << CatalogueCheck::kMissingPicture << "Product P1 (English)";
+    QTest::newRow("picture undecodable") << QString() << int(FileChange::Garble) << "Pictures/TR/P20001.jpg"
+                                         << CatalogueCheck::kUndecodablePicture << "Product P2 (Türkçe)";
+    QTest::newRow("picture older than its PDF") << QString() << int(FileChange::MakeOlder) << "Pictures/EN/P10001.jpg"
+                                                << CatalogueCheck::kStalePicture << "Product P1 (English)";
+    QTest::newRow("PDF missing") << QString() << int(FileChange::Remove) << "Pictures/TR/P1.pdf"
+                                 << CatalogueCheck::kMissingDocument << "Product P1 (Türkçe)";
+    QTest::newRow("link to a missing group")
+        << "insert into PRGROUPS (PRGROUPS_ID, PRODUCT_ID, GROUPS_ID) values (900, 1, 77)" << none << QString()
+        << CatalogueCheck::kBrokenLink << "PRGROUPS row 900";
+    QTest::newRow("link to a missing product")
+        << "insert into PRSECTORS (PRSECTORS_ID, PRODUCT_ID, SECTORS_ID) values (901, 55, 1)" << none << QString()
+        << CatalogueCheck::kBrokenLink << "PRSECTORS row 901";
+    QTest::newRow("sector without products") << "delete from PRSECTORS" << none << QString()
+                                             << CatalogueCheck::kEmptyCategory << "Sector S1";
+    QTest::newRow("duplicate product code") << "update DATA set PRODUCT_CODE = 'P1'" << none << QString()
+                                            << CatalogueCheck::kDuplicateCode << "Product P1";
+    QTest::newRow("document out of its folder")
+        << "update DATA set PRODUCT_PICTURE_01 = '../../P1.pdf' where PRODUCT_CODE = 'P1'" << none << QString()
+        << CatalogueCheck::kUnsafeName << "Product P1 (English)";
+    QTest::newRow("absolute picture folder") << "update LANGUAGE set PICTURE_FOLDER = '/srv/EN' where LANGUAGE = 'English'"
+                                             << none << QString() << CatalogueCheck::kUnsafeName << "Language English";
+}
+
+void AuthoringTest::checkFindsWhatIsWrong()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, change);
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, subject);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSmallSources(dir.filePath(QStringLiteral("src")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    CatalogueBuilder().build(dir.filePath(QStringLiteral("src")), out);
+    if (!sql.isEmpty())
+        execute(out + QStringLiteral("/VITRANA.GDB"), sql);
+    const QString target = out + QLatin1Char('/') + file;
+    switch (FileChange(change)) {
+    case FileChange::None:
+        break;
+    case FileChange::Remove:
+        QVERIFY(QFile::remove(target));
+        break;
+    case FileChange::Garble:
+        writeBytes(target, QByteArray("\xFF\xD8\xFF\xE0 not a picture"));
+        break;
+    case FileChange::MakeOlder: {
+        QFile picture(target);
+        QVERIFY(picture.open(QIODevice::ReadWrite));
+        QVERIFY(picture.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        break;
+    }
+    case FileChange::RemoveFolder:
+        QVERIFY(QDir(target).removeRecursively());
+        break;
+    }
+
+    const QList<CheckFinding> findings = CatalogueCheck(out).run();
+    QVERIFY2(hasFinding(findings, kind, subject), qPrintable(describe(findings)));
+
+    // The tool says the same and fails.
+    QProcess tool;
+    tool.start(QStringLiteral(VITRANA_CATALOG_TOOL), {QStringLiteral("check"), out, QStringLiteral("--json")});
+    QVERIFY(tool.waitForFinished(60 * 1000));
+    QCOMPARE(tool.exitCode(), 1);
+    const QByteArray json = tool.readAllStandardOutput();
+    QVERIFY2(json.contains(("\"kind\": \"" + kind + "\"").toUtf8()), json.constData());
+}
+
+void AuthoringTest::killedBuildLeavesTheOldCatalogue()
+{
+    const QString smallSource = path(QStringLiteral("kill-small-src"));
+    writeSmallSources(smallSource);
+    const QString out = path(QStringLiteral("kill-out"));
+    CatalogueBuilder().build(smallSource, out);
+    const auto before = snapshot(out);
+
+    // The demo's sources take a while to draw: the tool is killed once it
+    // has said it is on its way.
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(VITRANA_CATALOG_TOOL), {QStringLiteral("build"), path(QStringLiteral("demo-src")), out});
+    QVERIFY(tool.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += tool.readAll()).contains("Documents: ") && said.contains("%"), 120000);
+    tool.kill();
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(snapshot(out), before);
+    QVERIFY(!QFileInfo::exists(out + QLatin1String(CatalogueBuilder::kPreviousSuffix)));
+    // The half-made folder is beside it; the next build clears it away.
+    QCOMPARE(QDir(path(QString())).entryList({QStringLiteral(".kill-out.building-*")}, QDir::Dirs | QDir::Hidden).size(), 1);
+    CatalogueBuilder().build(path(QStringLiteral("demo-src")), out);
+    QCOMPARE(QDir(path(QString())).entryList({QStringLiteral(".kill-out.building-*")}, QDir::Dirs | QDir::Hidden), QStringList());
+    QCOMPARE(snapshot(out + QLatin1String(CatalogueBuilder::kPreviousSuffix)), before);
+}
+
+void AuthoringTest::secondBuildRendersOnlyWhatChanged()
+{
+    const QString source = path(QStringLiteral("again-src"));
+    writeSmallSources(source);
+    const QString out = path(QStringLiteral("again-out"));
+    const BuildReport first = CatalogueBuilder().build(source, out);
+    QCOMPARE(first.rendered, 4);
+    const auto built = snapshot(out);
+
+    const BuildReport second = CatalogueBuilder().build(source, out);
+    QCOMPARE(second.rendered, 0);
+    QCOMPARE(second.reused, 4);
+    // The database is made anew every time; the documents and pictures
+    // come out the same.
+    auto again = snapshot(out);
+    QVERIFY(again.remove(QStringLiteral("VITRANA.GDB")) == 1);
+    auto builtFiles = built;
+    builtFiles.remove(QStringLiteral("VITRANA.GDB"));
+    QCOMPARE(again, builtFiles);
+    QVERIFY2(CatalogueCheck(out).run().isEmpty(), qPrintable(describe(CatalogueCheck(out).run())));
+
+    // A changed document is drawn anew; the others are still reused.
+    writePdf(source + QStringLiteral("/Pictures/TR/P1.pdf"), 2, Qt::darkRed);
+    const BuildReport third = CatalogueBuilder().build(source, out);
+    QCOMPARE(third.rendered, 1);
+    QCOMPARE(third.reused, 3);
+    QVERIFY(snapshot(out).value(QStringLiteral("Pictures/TR/P10001.jpg")) != built.value(QStringLiteral("Pictures/TR/P10001.jpg")));
+}
+
+void AuthoringTest::sealedCatalogueOpensAndRefusesWrites()
+{
+    const QString source = path(QStringLiteral("seal-src"));
+    writeSmallSources(source);
+    const QString out = path(QStringLiteral("seal-out"));
+    CatalogueBuilder().build(source, out);
+    const QString database = out + QStringLiteral("/VITRANA.GDB");
+    sealCatalogue(database);
+
+    {
+        // The browser's data module, read-only as the browser opens it.
+        DataModule dm;
+        dm.connectDatabase(database, QStringLiteral("SYSDBA"), QString());
+        dm.languages()->open();
+        QCOMPARE(dm.languages()->recordCount(), 2);
+        dm.products()->open();
+        QCOMPARE(dm.products()->fieldAsString(QStringLiteral("PRODUCT_NAME_02")), QStringLiteral("Karo P1"));
+    }
+    try {
+        CatalogueWriter writer(database);
+        writer.addGroup(QStringLiteral("G9"), {QStringLiteral("Doors")});
+        writer.commit();
+        QFAIL("a sealed catalogue took a new row");
+    } catch (const Error &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("read-only")), qPrintable(error.message()));
+    }
+    QCOMPARE(queryRows(database, QStringLiteral("select count(*) from GROUPS")), QStringList{QStringLiteral("1")});
+    QVERIFY2(CatalogueCheck(out).run().isEmpty(), qPrintable(describe(CatalogueCheck(out).run())));
+}
+
+VITRANA_TEST_MAIN(AuthoringTest)
+
+#include "test_authoring.moc"

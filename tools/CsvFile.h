@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vitrana {
+
+// One spreadsheet file as RFC 4180 CSV in UTF-8: a header row naming the
+// columns, then the rows. Parsing and quoting are libcsv's; this class adds
+// the file's name and line numbers, so a bad cell can be pointed at.
+class CsvTable
+{
+public:
+    struct Row
+    {
+        int line = 0; // 1-based line in the file where the row starts
+        QStringList cells;
+    };
+
+    CsvTable() = default;
+    CsvTable(QString fileName, QStringList header) : m_fileName(std::move(fileName)), m_header(std::move(header)) {}
+
+    // Raises Error with the file and line when the file cannot be read or
+    // is not well-formed CSV. A UTF-8 byte order mark is skipped.
+    static CsvTable read(const QString &fileName);
+    // Every field quoted, lines ended by CR LF, a byte order mark first so
+    // spreadsheet programs take the file as UTF-8. Raises Error.
+    void write(const QString &fileName) const;
+
+    const QString &fileName() const { return m_fileName; }
+    const QStringList &header() const { return m_header; }
+    const QList<Row> &rows() const { return m_rows; }
+    void addRow(const QStringList &cells) { m_rows.append(Row{0, cells}); }
+
+    // The column's index in the header, or -1.
+    int column(const QString &name) const { return int(m_header.indexOf(name)); }
+    // The cell of a row in a named column; empty when the row is short or
+    // the column is absent.
+    QString cell(const Row &row, const QString &name) const;
+
+    // An Error pointing at one cell: "products.csv, line 7, column 3
+    // (GROUPS): <what>".
+    [[noreturn]] void fail(const Row &row, const QString &columnName, const QString &what) const;
+
+private:
+    QString m_fileName;
+    QStringList m_header;
+    QList<Row> m_rows;
+};
+
+} // namespace vitrana

@@ -1,0 +1,94 @@
+#include "tools/PageRenderer.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "platform/Error.h"
+
+namespace vitrana {
+
+namespace {
+
+// poppler reports damaged files on stderr by itself; the tool says what
+// failed in its own words instead.
+void quietPoppler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); });
+}
+
+std::unique_ptr<Poppler::Document> openDocument(const QByteArray &pdf, const QString &nameForErrors)
+{
+    quietPoppler();
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
+    if (!document)
+        throw Error(QStringLiteral("%1: the PDF cannot be read").arg(nameForErrors));
+    if (document->isLocked())
+        throw Error(QStringLiteral("%1: the PDF is locked by a password").arg(nameForErrors));
+    if (document->numPages() < 1)
+        throw Error(QStringLiteral("%1: the PDF has no pages").arg(nameForErrors));
+    return document;
+}
+
+void writeJpeg(const QImage &image, const QString &fileName)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(PageRenderer::kJpegQuality);
+    if (!writer.write(image))
+        throw Error(QStringLiteral("%1: the picture cannot be encoded: %2")
+                        .arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("The file \"%1\" cannot be written: %2")
+                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}
+
+} // namespace
+
+QString PageRenderer::settingsKey()
+{
+    return QStringLiteral("poppler %1 dpi, JPEG quality %2").arg(kDotsPerInch).arg(kJpegQuality);
+}
+
+QString PageRenderer::picturePath(const QString &documentPath, int number)
+{
+    const qsizetype lastSeparator = documentPath.lastIndexOf(QLatin1Char('/'));
+    const qsizetype lastDot = documentPath.lastIndexOf(QLatin1Char('.'));
+    const QString base = lastDot > lastSeparator ? documentPath.left(lastDot) : documentPath;
+    return base + QString::number(number).rightJustified(4, QLatin1Char('0')) + QStringLiteral(".jpg");
+}
+
+int PageRenderer::pageCount(const QByteArray &pdf, const QString &nameForErrors)
+{
+    return openDocument(pdf, nameForErrors)->numPages();
+}
+
+int PageRenderer::renderPictures(const QByteArray &pdf, const QString &documentPath, const QString &nameForErrors)
+{
+    const std::unique_ptr<Poppler::Document> document = openDocument(pdf, nameForErrors);
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const int pictures = std::min(document->numPages(), kPictures);
+    for (int page = 0; page < pictures; ++page) {
+        const std::unique_ptr<Poppler::Page> pdfPage = document->page(page);
+        const QImage image = pdfPage ? pdfPage->renderToImage(kDotsPerInch, kDotsPerInch) : QImage();
+        if (image.isNull())
+            throw Error(QStringLiteral("%1: page %2 cannot be drawn").arg(nameForErrors).arg(page + 1));
+        writeJpeg(image, picturePath(documentPath, page + 1));
+    }
+    return pictures;
+}
+
+} // namespace vitrana
