@@ -104,8 +104,8 @@ void CatalogueLink::attemptFinished()
     m_database->setDatabaseName(m_databaseName);
     m_database->params() = m_params;
     m_database->adopt(attachment);
-    if (m_outageAnnounced)
-        qCInfo(lcConnection).noquote() << "Catalogue attached again:" << m_databaseName;
+    qCInfo(lcConnection).noquote() << (m_outageAnnounced ? "Catalogue attached again:" : "Catalogue attached:")
+                                   << m_databaseName;
     m_failures = 0;
     m_outageAnnounced = false;
     Q_EMIT attached();

@@ -13,7 +13,7 @@
 #include <QUuid>
 
 #include "Fixture.h"
-#include "data/EarlyAttachment.h"
+#include "data/AttachAttempt.h"
 #include "data/FbClient.h"
 
 namespace vitrana::test {
@@ -98,7 +98,7 @@ public:
 private:
     void drop()
     {
-        const std::vector<unsigned char> dpb = EarlyAttachment::parameterBlock(
+        const std::vector<unsigned char> dpb = attachParameters(
             DataModule::connectionParams(m_server.userName, m_server.password), false);
         const QByteArray name = this->name().toUtf8();
         fbErrors([&] {
