@@ -63,6 +63,9 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     : QWidget(parent), m_settingsFile(settingsFile.isEmpty() ? Settings::defaultFileName() : settingsFile)
 {
     setObjectName(QStringLiteral("frMain"));
+    // The home page's picture is the one large decode its first paint
+    // needs; it is done while the rest of the window is built.
+    decodeBuiltInPicturesAhead({QStringLiteral(":/images/home.png")});
     setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
     setWindowTitle(productTitle() + QLatin1Char(' ')

@@ -1,6 +1,9 @@
 #include "app/PictureWidgets.h"
 
+#include <future>
+
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QHash>
 #include <QPainter>
@@ -13,14 +16,46 @@ namespace vitrana {
 
 const QColor PicturePanel::kBackground = QColor(0xE6, 0xEB, 0xF0);
 
-QPixmap builtInPicture(const QString &resource)
+namespace {
+// Pixmaps belong to the window's thread; only images decoded ahead on a
+// worker wait here until that thread first asks for them.
+QHash<QString, QPixmap> &decodedPictures()
 {
     static QHash<QString, QPixmap> decoded;
-    const auto found = decoded.constFind(resource);
-    if (found != decoded.constEnd())
+    return decoded;
+}
+
+QHash<QString, std::shared_future<QImage>> &picturesDecodedAhead()
+{
+    static QHash<QString, std::shared_future<QImage>> ahead;
+    return ahead;
+}
+} // namespace
+
+void decodeBuiltInPicturesAhead(const QStringList &resources)
+{
+    for (const QString &resource : resources) {
+        if (decodedPictures().contains(resource) || picturesDecodedAhead().contains(resource))
+            continue;
+        picturesDecodedAhead().insert(resource, std::async(std::launch::async, [resource] {
+                                                    return QFile::exists(resource) ? QImage(resource) : QImage();
+                                                }).share());
+    }
+}
+
+QPixmap builtInPicture(const QString &resource)
+{
+    const auto found = decodedPictures().constFind(resource);
+    if (found != decodedPictures().constEnd())
         return *found;
-    const QPixmap picture = QFile::exists(resource) ? QPixmap(resource) : QPixmap();
-    decoded.insert(resource, picture);
+    QPixmap picture;
+    if (const auto ahead = picturesDecodedAhead().constFind(resource); ahead != picturesDecodedAhead().constEnd()) {
+        picture = QPixmap::fromImage(ahead->get());
+        picturesDecodedAhead().erase(ahead);
+    } else if (QFile::exists(resource)) {
+        picture = QPixmap(resource);
+    }
+    decodedPictures().insert(resource, picture);
     return picture;
 }
 

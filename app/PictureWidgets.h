@@ -11,6 +11,9 @@ namespace vitrana {
 // A built-in picture, decoded once however many controls show it; a name
 // that is not built in gives a null pixmap.
 QPixmap builtInPicture(const QString &resource);
+// Starts decoding built-in pictures on worker threads, so that the first
+// paint of a page only draws them; builtInPicture() takes them over.
+void decodeBuiltInPicturesAhead(const QStringList &resources);
 
 // Fonts are asked for by the names the screens were designed with; the
 // font configuration maps them to installed families.
