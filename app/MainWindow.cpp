@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/CatalogueUpdates.h"
 #include "app/HomePage.h"
 #include "app/ListPage.h"
 #include "app/MenuPage.h"
@@ -178,6 +179,8 @@ QList<BrowsePage *> MainWindow::browsePages() const
 void MainWindow::showPage(int index)
 {
     m_pages->setCurrentIndex(index);
+    if (index == HomePageIndex && m_updates && m_updates->ready())
+        takeCatalogueUpdate();
 }
 
 DataModule &MainWindow::requireDataModule() const
@@ -215,10 +218,41 @@ void MainWindow::startUp()
     m_link->start(m_settings.databaseName(),
                   DataModule::connectionParams(m_settings.userName(), m_settings.password()),
                   std::exchange(m_firstAttempt, nullptr));
+    // An embedded catalogue can be replaced under a running kiosk; one on
+    // a server is the server's business.
+    if (!Database::namesServer(m_settings.databaseName())) {
+        m_updates = new CatalogueUpdates(this);
+        connect(m_updates, &CatalogueUpdates::updateReady, this, [this] {
+            // Nobody is in the middle of anything on the home page.
+            if (m_pages->currentIndex() == HomePageIndex)
+                takeCatalogueUpdate();
+        });
+        m_updates->watch();
+    }
+}
+
+void MainWindow::takeCatalogueUpdate()
+{
+    qCInfo(lcCatalogue).noquote() << "Taking the new catalogue";
+    closeSecondaryWindows();
+    m_updates->takenCurrent();
+    m_productPage->dropPictures();
+    m_home->showCatalogueNotice(true);
+    // The embedded engine knows a database by its file name: while the old
+    // file is attached, the same name would reach it again.
+    try {
+        m_dm->database()->disconnect();
+    } catch (const Error &error) {
+        qCWarning(lcCatalogue).noquote() << "Leaving the old catalogue:" << error.message();
+    }
+    m_link->start(m_settings.databaseName(),
+                  DataModule::connectionParams(m_settings.userName(), m_settings.password()));
 }
 
 void MainWindow::catalogueAttached()
 {
+    if (m_updates && !m_updates->ready())
+        m_updates->takenCurrent();
     m_home->showCatalogueNotice(false);
     m_dm->languages()->reopen();
     enableLanguageButtons();

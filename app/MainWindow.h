@@ -17,6 +17,7 @@ class Dataset;
 class DataSource;
 class AttachAttempt;
 class CatalogueLink;
+class CatalogueUpdates;
 class HomePage;
 class ListPage;
 class MenuPage;
@@ -84,6 +85,7 @@ private:
     void catalogueAttached();
     void catalogueUnavailable(const QString &message, bool wasAttached);
     void closeSecondaryWindows();
+    void takeCatalogueUpdate();
     void enableLanguageButtons();
     void enableSlot(int slot, const QString &caption);
     void showCategories(const CategoryKind &kind);
@@ -97,6 +99,7 @@ private:
     AttachAttempt *m_firstAttempt = nullptr;
     std::unique_ptr<DataModule> m_dm;
     CatalogueLink *m_link = nullptr;
+    CatalogueUpdates *m_updates = nullptr;
     int m_languageSlot = 0;
     BrowseKind m_browseKind = BrowseKind::None;
     LanguageCaptions m_captions;

@@ -152,6 +152,11 @@ std::optional<ProductPage::PlacedPair> ProductPage::alreadyDecoded(const std::ar
 // cache, which is safe to share. The second place is decoded beside the
 // first on a pool of kept threads: a thread started afresh for it would
 // spend longer on its first memory than on the picture.
+void ProductPage::dropPictures()
+{
+    m_pictureCache->clear();
+}
+
 ProductPage::PlacedPair ProductPage::decode(PictureCache &cache, const std::array<QString, 2> &files,
                                             const QString &fallback)
 {

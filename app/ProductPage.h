@@ -43,6 +43,8 @@ public:
     // cannot be shown is reported once both places show what they can,
     // the first place's failure first, as if they were decoded in turn.
     void showProduct(const QString &name, const std::array<QString, 2> &documentPictures);
+    // Forgets every decoded picture: the catalogue's pictures were replaced.
+    void dropPictures();
     // The same product in another language. Off screen only the name
     // changes; the pictures follow when the page is opened. A missing
     // picture keeps its holder as it was.

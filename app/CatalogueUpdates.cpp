@@ -1,0 +1,156 @@
+#include "app/CatalogueUpdates.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sys/stat.h>
+
+#include "platform/Logging.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+namespace vitrana {
+
+namespace {
+QString &checkProgramOverride()
+{
+    static QString program;
+    return program;
+}
+
+// A build swaps folders in a few renames; the check waits until they are
+// over.
+constexpr int kSettleMs = 1500;
+} // namespace
+
+CatalogueUpdates::CatalogueUpdates(QObject *parent) : QObject(parent)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &CatalogueUpdates::folderChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+}
+
+CatalogueUpdates::~CatalogueUpdates()
+{
+    if (m_check) {
+        m_check->disconnect(this);
+        m_check->kill();
+        m_check->waitForFinished(1000);
+    }
+}
+
+void CatalogueUpdates::setCheckProgram(const QString &program)
+{
+    checkProgramOverride() = program;
+}
+
+QString CatalogueUpdates::checkProgram()
+{
+    if (!checkProgramOverride().isEmpty())
+        return checkProgramOverride();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/vitrana-catalog");
+}
+
+bool CatalogueUpdates::blocksBrowsing(const QString &findingKind)
+{
+    static const QStringList kBlocking = {QStringLiteral("broken-link"), QStringLiteral("duplicate-code"),
+                                          QStringLiteral("unsafe-name")};
+    return kBlocking.contains(findingKind);
+}
+
+QString CatalogueUpdates::identity()
+{
+    struct stat info = {};
+    const QByteArray path = QFile::encodeName(ProgramFolder::filePath(QString::fromLatin1(Settings::kDatabaseFile)));
+    if (::stat(path.constData(), &info) != 0)
+        return QString();
+    // Not its size or time: every attachment, the check's and the
+    // kiosk's own, writes to the file. A new catalogue is a new file.
+    return QStringLiteral("%1:%2").arg(info.st_dev).arg(info.st_ino);
+}
+
+void CatalogueUpdates::watch()
+{
+    const QString folder = QDir::cleanPath(ProgramFolder::path());
+    // The folder itself is swapped for another: its parent sees that.
+    m_watcher.addPath(folder);
+    m_watcher.addPath(QFileInfo(folder).absolutePath());
+}
+
+void CatalogueUpdates::takenCurrent()
+{
+    m_current = identity();
+    m_ready = false;
+}
+
+void CatalogueUpdates::folderChanged()
+{
+    // A swapped folder is another directory: the watch goes to it anew.
+    watch();
+    const QString found = identity();
+    if (found.isEmpty() || found == m_current || found == m_rejected || found == m_checking || m_ready)
+        return;
+    if (m_check) {
+        // A newer catalogue came while the last was being checked.
+        m_settle.start();
+        return;
+    }
+    m_checking = found;
+    qCInfo(lcCatalogue).noquote() << "A new catalogue is in the program folder; checking it";
+    m_check = new QProcess(this);
+    m_check->setProgram(checkProgram());
+    m_check->setArguments({QStringLiteral("check"), QStringLiteral("--json"), ProgramFolder::path()});
+    connect(m_check, &QProcess::finished, this, &CatalogueUpdates::checkFinished);
+    connect(m_check, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            checkFinished(-1, QProcess::CrashExit);
+    });
+    m_check->start();
+}
+
+void CatalogueUpdates::checkFinished(int exitCode, QProcess::ExitStatus status)
+{
+    QProcess *check = m_check.data();
+    if (!check)
+        return;
+    m_check = nullptr;
+    check->deleteLater();
+    const QString checked = std::exchange(m_checking, QString());
+    QStringList blocking;
+    bool readable = false;
+    if (status == QProcess::NormalExit && (exitCode == 0 || exitCode == 1)) {
+        const QJsonDocument findings = QJsonDocument::fromJson(check->readAllStandardOutput());
+        readable = findings.isArray();
+        for (const QJsonValue &finding : findings.array()) {
+            const QJsonObject item = finding.toObject();
+            if (blocksBrowsing(item.value(QStringLiteral("kind")).toString()))
+                blocking << item.value(QStringLiteral("kind")).toString() + QLatin1Char(' ')
+                                + item.value(QStringLiteral("subject")).toString();
+        }
+    }
+    if (!readable || !blocking.isEmpty()) {
+        m_rejected = checked;
+        qCWarning(lcCatalogue).noquote()
+            << "The new catalogue is not taken:"
+            << (readable ? blocking.join(QStringLiteral("; "))
+                         : QStringLiteral("the check did not run (%1): %2")
+                               .arg(check->program(), QString::fromLocal8Bit(check->readAllStandardError()).trimmed()));
+        return;
+    }
+    if (checked != identity()) {
+        // Replaced again while it was being checked.
+        m_settle.start();
+        return;
+    }
+    qCInfo(lcCatalogue).noquote() << "The new catalogue passed its check; taken at the next home page";
+    m_ready = true;
+    Q_EMIT updateReady();
+}
+
+} // namespace vitrana
