@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScreen>
@@ -52,6 +53,27 @@ const MainWindow::CategoryKind MainWindow::kSectors = {
     "Prm_Sector_ID", "SECTOR_ID"};
 
 namespace {
+// The built-in pictures, in about the order the pages are built: buttons
+// have three looks, pages one picture.
+QStringList builtInPicturesInBuildOrder()
+{
+    const struct
+    {
+        const char *name;
+        bool button;
+    } pictures[] = {{"button_language", true}, {"button_exit", true}, {"home", false},
+                    {"button_large", true},    {"menu", false},       {"button_nav", true},
+                    {"button_header", true},   {"browse", false},     {"decor", false}};
+    QStringList resources;
+    for (const auto &picture : pictures) {
+        const QString base = QStringLiteral(":/images/") + QLatin1String(picture.name);
+        resources << base + QStringLiteral(".png");
+        if (picture.button)
+            resources << base + QStringLiteral("_hover.png") << base + QStringLiteral("_pressed.png");
+    }
+    return resources;
+}
+
 MainWindow::PreviewOpener &previewOpener()
 {
     static MainWindow::PreviewOpener opener;
@@ -64,9 +86,10 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     : QWidget(parent), m_settingsFile(settingsFile.isEmpty() ? Settings::defaultFileName() : settingsFile)
 {
     setObjectName(QStringLiteral("frMain"));
-    // The home page's picture is the one large decode its first paint
-    // needs; it is done while the rest of the window is built.
-    decodeBuiltInPicturesAhead({QStringLiteral(":/images/home.png")});
+    // The pictures and the font database are most of the work of building
+    // the window; they are prepared on workers while it is built.
+    m_fontsAhead = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    decodeBuiltInPicturesAhead(builtInPicturesInBuildOrder());
     setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
     setWindowTitle(productTitle() + QLatin1Char(' ')

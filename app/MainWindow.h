@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include <QStackedWidget>
@@ -94,6 +95,7 @@ private:
     std::array<QString, 2> documentPictures(Dataset &products) const;
     QList<BrowsePage *> browsePages() const;
 
+    std::future<void> m_fontsAhead;
     QString m_settingsFile;
     Settings m_settings;
     AttachAttempt *m_firstAttempt = nullptr;

@@ -1,6 +1,8 @@
 #include "app/PictureWidgets.h"
 
 #include <future>
+#include <thread>
+#include <vector>
 
 #include <QFile>
 #include <QImage>
@@ -34,13 +36,21 @@ QHash<QString, std::shared_future<QImage>> &picturesDecodedAhead()
 
 void decodeBuiltInPicturesAhead(const QStringList &resources)
 {
+    // One worker, in the order given: the window asks for them in about
+    // that order while it builds its pages on its own thread.
+    auto promises = std::make_shared<std::vector<std::pair<QString, std::promise<QImage>>>>();
     for (const QString &resource : resources) {
         if (decodedPictures().contains(resource) || picturesDecodedAhead().contains(resource))
             continue;
-        picturesDecodedAhead().insert(resource, std::async(std::launch::async, [resource] {
-                                                    return QFile::exists(resource) ? QImage(resource) : QImage();
-                                                }).share());
+        promises->emplace_back(resource, std::promise<QImage>());
+        picturesDecodedAhead().insert(resource, promises->back().second.get_future().share());
     }
+    if (promises->empty())
+        return;
+    std::thread([promises] {
+        for (auto &[resource, promise] : *promises)
+            promise.set_value(QFile::exists(resource) ? QImage(resource) : QImage());
+    }).detach();
 }
 
 QPixmap builtInPicture(const QString &resource)
