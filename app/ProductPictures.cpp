@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "data/CatalogueVocabulary.h"
 #include "platform/ProgramFolder.h"
 
 namespace vitrana {
@@ -14,10 +15,7 @@ QString pictureFolderFor(const QString &storedFolder)
 std::array<QString, 2> pagePicturePaths(const QString &pictureFolder, const QString &documentName)
 {
     const QString document = pictureFolder + QLatin1Char('/') + ProgramFolder::toNativeRelative(documentName);
-    const qsizetype lastSeparator = document.lastIndexOf(QLatin1Char('/'));
-    const qsizetype lastDot = document.lastIndexOf(QLatin1Char('.'));
-    const QString base = lastDot > lastSeparator ? document.left(lastDot) : document;
-    return {base + QStringLiteral("0001.jpg"), base + QStringLiteral("0002.jpg")};
+    return {catalogue::pagePicturePath(document, 1), catalogue::pagePicturePath(document, 2)};
 }
 
 QString noImagePath()

@@ -29,6 +29,14 @@ int languageColumnOf(const QString &field, const QString &prefix)
     return ok && column >= 1 && column <= kLanguageColumns ? column : 0;
 }
 
+QString pagePicturePath(const QString &documentPath, int page)
+{
+    const qsizetype lastSeparator = documentPath.lastIndexOf(QLatin1Char('/'));
+    const qsizetype lastDot = documentPath.lastIndexOf(QLatin1Char('.'));
+    const QString base = lastDot > lastSeparator ? documentPath.left(lastDot) : documentPath;
+    return base + QString::number(page).rightJustified(4, QLatin1Char('0')) + QStringLiteral(".jpg");
+}
+
 } // namespace catalogue
 
 LanguageCaptions LanguageCaptions::fromCurrentRow(Dataset &languages)

@@ -31,6 +31,11 @@ QString productDocumentField(int column);
 int languageColumnOf(const QString &field, const QString &prefix);
 
 // The language table's fields.
+// The picture of a document's page (from 1): the document's path without
+// its extension followed by the page number in four digits and ".jpg".
+// Only a dot after the last "/" starts an extension.
+QString pagePicturePath(const QString &documentPath, int page);
+
 inline const QString kLanguageField = QStringLiteral("LANGUAGE");
 inline const QString kPictureFolderField = QStringLiteral("PICTURE_FOLDER");
 

@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include "data/CatalogueVocabulary.h"
 #include "platform/Error.h"
 
 namespace vitrana {
@@ -64,10 +65,7 @@ QString PageRenderer::settingsKey()
 
 QString PageRenderer::picturePath(const QString &documentPath, int number)
 {
-    const qsizetype lastSeparator = documentPath.lastIndexOf(QLatin1Char('/'));
-    const qsizetype lastDot = documentPath.lastIndexOf(QLatin1Char('.'));
-    const QString base = lastDot > lastSeparator ? documentPath.left(lastDot) : documentPath;
-    return base + QString::number(number).rightJustified(4, QLatin1Char('0')) + QStringLiteral(".jpg");
+    return catalogue::pagePicturePath(documentPath, number);
 }
 
 int PageRenderer::pageCount(const QByteArray &pdf, const QString &nameForErrors)
