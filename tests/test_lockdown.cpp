@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include "TestSupport.h"
+#include "app/PictureWidgets.h"
 #include "platform/DocumentOpener.h"
 #include "platform/EngineLockFolder.h"
 #include "platform/Error.h"
@@ -398,6 +400,37 @@ private Q_SLOTS:
         PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers);
         QVERIFY(!view.findChild<QToolButton *>(QStringLiteral("btKayit"))->isVisibleTo(&view));
         QVERIFY(view.findChild<QToolButton *>(QStringLiteral("btYazdir"))->isVisibleTo(&view));
+    }
+
+    // The link shows its address as a QR code that reads back as the
+    // address, and starts nothing.
+    void kioskLinkShowsTheAddressAsACode()
+    {
+        const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, QString()});
+        QList<QUrl> opened;
+        const DocumentHandlerGuard handler([&](const QUrl &url) { opened << url; });
+        QWidget page;
+        auto *link = new LinkLabel(&page);
+        link->setAddress(QStringLiteral("www.example.com/showroom?a=1"));
+        link->resize(400, 30);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 15));
+        QDialog *window = nullptr;
+        QTRY_VERIFY((window = page.findChild<QDialog *>(QLatin1String(LinkLabel::kAddressCodeWindow))));
+        QVERIFY(opened.isEmpty());
+        auto *code = window->findChild<QLabel *>(QStringLiteral("lbAddressCode"));
+        QVERIFY(code);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString picture = folder.filePath(QStringLiteral("code.png"));
+        QVERIFY(code->pixmap().save(picture));
+        QProcess reader;
+        reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), picture});
+        QVERIFY2(reader.waitForStarted(), "zbarimg (zbar-tools) is needed to read the code back");
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("http://www.example.com/showroom?a=1"));
+        window->close();
     }
 
     void printToFileOnlyOutsideKioskMode_data()
