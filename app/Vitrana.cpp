@@ -142,6 +142,13 @@ int main(int argc, char *argv[])
     vitrana::MainWindow frMain(start.settingsFile);
     vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("TabSheet1")));
     vitrana::ServiceManager::startWatchdog(&frMain);
-    frMain.show();
+    // No title bar with a close button for a visitor: without a window
+    // manager (cage, bare X) Qt would draw its own.
+    if (frMain.settings().kioskEnabled()) {
+        frMain.setWindowFlag(Qt::FramelessWindowHint);
+        frMain.showFullScreen();
+    } else {
+        frMain.show();
+    }
     return QApplication::exec();
 }
