@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: a Release build with warnings as errors
 # and its tests, the .deb installed here and the kiosk under cage, eight
-# kiosks soaking on a Firebird server, a Debug build under AddressSanitizer and UndefinedBehaviorSanitizer and its tests, then
-# a bounded fuzz run of the JPEG decoder. A Firebird server on 127.0.0.1
-# (scripts/firebird-server.sh) serves the tests that need one throughout.
+# kiosks soaking on a Firebird server, a Debug build under AddressSanitizer
+# and UndefinedBehaviorSanitizer and its tests, then a bounded fuzz run of
+# the JPEG decoder. A Firebird server on 127.0.0.1 (scripts/firebird-server.sh)
+# serves the tests that need one throughout.
 # Exits non-zero on the first failure.
 #
 # Usage: scripts/test.sh [fuzz seconds]     (60 by default)
