@@ -22,6 +22,7 @@
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "platform/KioskLockdown.h"
 #include "platform/Logging.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
+    KioskLockdown::apply(m_settings);
     // The engine starts, or the server is asked, while the window is built.
     m_firstAttempt = new AttachAttempt(m_settings.databaseName(),
                                        DataModule::connectionParams(m_settings.userName(), m_settings.password()), this);
@@ -144,7 +146,10 @@ void MainWindow::buildPages()
 
     connect(m_home, &HomePage::languageChosen, this,
             [this](int slot) { ErrorBox::guard([&] { openLanguage(slot); }, this); });
-    connect(m_home, &HomePage::exitRequested, this, &QWidget::close);
+    connect(m_home, &HomePage::exitRequested, this, [this] {
+        if (StaffGate::admit(this))
+            close();
+    });
     connect(m_menu, &MenuPage::groupsChosen, this, [this] { ErrorBox::guard([&] { showGroups(); }, this); });
     connect(m_menu, &MenuPage::sectorsChosen, this, [this] { ErrorBox::guard([&] { showSectors(); }, this); });
     connect(m_categoryPage, &ListPage::goOnRequested, this, [this] { ErrorBox::guard([&] { openCategory(); }, this); });

@@ -4,15 +4,21 @@
 #include <thread>
 #include <vector>
 
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QHash>
 #include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include "platform/DocumentOpener.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
+#include "platform/KioskLockdown.h"
+#include "platform/QrCode.h"
 
 namespace vitrana {
 
@@ -193,7 +199,41 @@ void LinkLabel::setAddress(const QString &address)
 
 void LinkLabel::openAddress()
 {
-    ErrorBox::guard([this] { DocumentOpener::openWebAddress(text()); }, this);
+    ErrorBox::guard(
+        [this] {
+            // A browser would let a kiosk's visitor go anywhere, the kiosk's
+            // own files included; the address goes to their phone instead.
+            if (KioskLockdown::locked())
+                showAddressCode();
+            else
+                DocumentOpener::openWebAddress(text());
+        },
+        this);
+}
+
+void LinkLabel::showAddressCode()
+{
+    const QUrl url = DocumentOpener::webUrl(text());
+    if (url.isEmpty())
+        return;
+    auto *window = new QDialog(this->window());
+    window->setObjectName(QLatin1String(kAddressCodeWindow));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(url.host());
+    auto *layout = new QVBoxLayout(window);
+    auto *code = new QLabel(window);
+    code->setObjectName(QStringLiteral("lbAddressCode"));
+    code->setPixmap(QPixmap::fromImage(QrCode::image(url.toString(QUrl::FullyEncoded), kModulePixels)));
+    code->setAlignment(Qt::AlignCenter);
+    auto *address = new QLabel(url.toDisplayString(), window);
+    address->setAlignment(Qt::AlignCenter);
+    auto *close = new QPushButton(QStringLiteral("OK"), window);
+    close->setObjectName(QStringLiteral("btAddressCodeClose"));
+    connect(close, &QPushButton::clicked, window, &QDialog::accept);
+    layout->addWidget(code);
+    layout->addWidget(address);
+    layout->addWidget(close);
+    window->open();
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)

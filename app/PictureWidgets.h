@@ -86,6 +86,10 @@ class LinkLabel : public QLabel
 {
     Q_OBJECT
 public:
+    static constexpr const char *kAddressCodeWindow = "dlgAddressCode";
+    // Pixels per QR module: large enough for a phone held at arm's length.
+    static constexpr int kModulePixels = 8;
+
     explicit LinkLabel(QWidget *parent = nullptr);
     void setAddress(const QString &address);
 
@@ -95,6 +99,7 @@ protected:
 
 private:
     void openAddress();
+    void showAddressCode();
 };
 
 } // namespace vitrana

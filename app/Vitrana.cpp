@@ -8,7 +8,12 @@
 
 #include "app/MainWindow.h"
 #include "platform/AppVersion.h"
+#include "platform/EngineLockFolder.h"
+#include "platform/Error.h"
+#include "platform/Logging.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ServiceManager.h"
+#include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
 #include "resources/Resources.h"
 
@@ -19,6 +24,7 @@ struct BrowserStart
 {
     QString catalogueFolder;
     QString settingsFile;
+    bool kiosk = false;
 };
 
 // QApplication's own options (-platform eglfs, -style fusion, ...) are
@@ -65,8 +71,11 @@ std::variant<BrowserStart, int> readCommandLine(int &argc, char **argv)
                                        QStringLiteral("folder"));
     const QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("The settings file to use."),
                                       QStringLiteral("file"));
+    const QCommandLineOption kiosk(QStringLiteral("kiosk"),
+                                   QStringLiteral("Kiosk mode, as [Kiosk] Enabled=true in the settings file."));
     parser.addOption(catalogue);
     parser.addOption(settings);
+    parser.addOption(kiosk);
     for (const ToolkitOption &toolkit : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(toolkit.name));
         if (toolkit.takesValue)
@@ -92,7 +101,19 @@ std::variant<BrowserStart, int> readCommandLine(int &argc, char **argv)
         printTo(stderr, mistake + QStringLiteral("\n\n") + parser.helpText());
         return 1;
     }
-    return BrowserStart{parser.value(catalogue), parser.value(settings)};
+    return BrowserStart{parser.value(catalogue), parser.value(settings), parser.isSet(kiosk)};
+}
+
+// A folder that cannot be made leaves the engine its default, which works
+// wherever the kiosk's user may write it; the log says why.
+void useOwnEngineLockFolder()
+{
+    try {
+        const QString folder = vitrana::EngineLockFolder::useOwn();
+        qCInfo(lcStartup).noquote() << "Database engine lock folder:" << folder;
+    } catch (const vitrana::Error &error) {
+        qCWarning(lcStartup).noquote() << error.message();
+    }
 }
 
 } // namespace
@@ -111,11 +132,23 @@ int main(int argc, char *argv[])
     const auto &start = std::get<BrowserStart>(commandLine);
 
     QApplication application(argc, argv);
+    // Before the window, whose data module loads the client library.
+    useOwnEngineLockFolder();
     vitrana::initResources();
     if (!start.catalogueFolder.isEmpty())
         vitrana::ProgramFolder::setPath(start.catalogueFolder);
+    vitrana::Settings::forceKiosk(start.kiosk);
 
     vitrana::MainWindow frMain(start.settingsFile);
-    frMain.show();
+    vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("TabSheet1")));
+    vitrana::ServiceManager::startWatchdog(&frMain);
+    // No title bar with a close button for a visitor: without a window
+    // manager (cage, bare X) Qt would draw its own.
+    if (frMain.settings().kioskEnabled()) {
+        frMain.setWindowFlag(Qt::FramelessWindowHint);
+        frMain.showFullScreen();
+    } else {
+        frMain.show();
+    }
     return QApplication::exec();
 }

@@ -1,8 +1,8 @@
 #include "platform/DocumentOpener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 
+#include "platform/ChildProcess.h"
 #include "platform/Error.h"
 
 namespace vitrana {
@@ -50,7 +50,10 @@ bool DocumentOpener::open(const QUrl &url)
 {
     if (handler())
         return handler()(url);
-    return QDesktopServices::openUrl(url);
+    // The desktop's opener, started as QDesktopServices would start it but
+    // with the kiosk's secrets and signal mask left behind.
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    return ChildProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
 void DocumentOpener::setHandler(Handler newHandler)

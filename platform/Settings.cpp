@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -14,6 +16,15 @@ constexpr auto kUserKey = "Database/UserName";
 constexpr auto kPasswordKey = "Database/Password";
 constexpr auto kNameKey = "Database/Name";
 constexpr auto kWebAddressKey = "Link/WebAddress";
+constexpr auto kKioskKey = "Kiosk/Enabled";
+constexpr auto kStaffPinKey = "Kiosk/StaffPin";
+constexpr auto kSaveFolderKey = "Kiosk/SaveFolder";
+
+bool &forcedKiosk()
+{
+    static bool forced = false;
+    return forced;
+}
 
 bool readableByOthers(const QFileInfo &info)
 {
@@ -45,6 +56,17 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             settings.m_password = file.value(kPasswordKey).toString();
             settings.m_databaseName = file.value(kNameKey).toString().trimmed();
             settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
+            settings.m_kioskEnabled = file.value(kKioskKey, false).toBool();
+            // The hash holds commas ("m=65536,t=2,p=1"): copied into the
+            // file by hand without quotes, QSettings reads it as a list.
+            const QVariant pin = file.value(kStaffPinKey);
+            settings.m_staffPinHash = (pin.typeId() == QMetaType::QStringList ? pin.toStringList().join(QLatin1Char(','))
+                                                                               : pin.toString())
+                                          .toLatin1();
+            // A relative folder would depend on where the kiosk was started.
+            const QString saveFolder = file.value(kSaveFolderKey).toString().trimmed();
+            if (QFileInfo(saveFolder).isAbsolute())
+                settings.m_saveFolder = QDir::cleanPath(saveFolder);
             // Like .pgpass: a password that others can read is no secret, so
             // it is not used; nothing else in the file is secret.
             if (!settings.m_password.isEmpty() && readableByOthers(info)) {
@@ -60,6 +82,32 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
     if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
         settings.m_password = qEnvironmentVariable("ISC_PASSWORD");
     return settings;
+}
+
+void Settings::forceKiosk(bool forced)
+{
+    forcedKiosk() = forced;
+}
+
+bool Settings::kioskForced()
+{
+    return forcedKiosk();
+}
+
+void Settings::storeStaffPinHash(const QString &fileName, const QByteArray &hash)
+{
+    const bool isNew = !QFileInfo::exists(fileName);
+    if (isNew) {
+        QFile created(fileName);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            || !created.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            throw Error(QStringLiteral("The settings file \"%1\" cannot be made: %2").arg(fileName, created.errorString()));
+    }
+    QSettings file(fileName, QSettings::IniFormat);
+    file.setValue(kStaffPinKey, QString::fromLatin1(hash));
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        throw Error(QStringLiteral("The settings file \"%1\" cannot be written").arg(fileName));
 }
 
 QString Settings::databaseName() const

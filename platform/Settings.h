@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QByteArray>
 #include <QString>
 
 namespace vitrana {
@@ -36,11 +37,27 @@ public:
     QString databaseName() const;
     QString webAddress() const { return m_webAddress; }
 
+    // [Kiosk] Enabled, or --kiosk on the browser's command line.
+    bool kioskEnabled() const { return m_kioskEnabled || kioskForced(); }
+    static void forceKiosk(bool forced);
+    // [Kiosk] StaffPin: the PIN's slow hash, never the PIN (StaffPin).
+    QByteArray staffPinHash() const { return m_staffPinHash; }
+    // [Kiosk] SaveFolder: where a kiosk visitor may save, absolute.
+    QString saveFolder() const { return m_saveFolder; }
+    // Writes the PIN's hash into the file, which is made readable by its
+    // owner only when it is new; raises Error when it cannot be written.
+    static void storeStaffPinHash(const QString &fileName, const QByteArray &hash);
+
 private:
+    static bool kioskForced();
+
     QString m_userName = QString::fromLatin1(kDefaultUser);
     QString m_password;
     QString m_databaseName;
     QString m_webAddress = QString::fromLatin1(kDefaultWebAddress);
+    bool m_kioskEnabled = false;
+    QByteArray m_staffPinHash;
+    QString m_saveFolder;
 };
 
 } // namespace vitrana

@@ -21,8 +21,10 @@
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "platform/KioskLockdown.h"
 #include "platform/JpegLoader.h"
 #include "preview/FittedPicture.h"
+#include "preview/KioskSaveDialog.h"
 #include "preview/PageFit.h"
 #include "preview/PrinterSettings.h"
 #include "resources/Resources.h"
@@ -177,6 +179,9 @@ PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &p
 
     connect(m_printButton, &QToolButton::clicked, this, &PreviewWindow::print);
     connect(m_saveButton, &QToolButton::clicked, this, &PreviewWindow::save);
+    // A kiosk with nowhere to save offers no saving.
+    if (KioskLockdown::locked() && KioskLockdown::rules().saveFolder.isEmpty())
+        m_saveButton->hide();
     connect(m_pageSetupButton, &QToolButton::clicked, this, &PreviewWindow::setUpPrinterPage);
 }
 
@@ -225,8 +230,14 @@ void PreviewWindow::printShownPicture()
     QPrinter &printer = m_printers.printer();
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // A file could be written anywhere the kiosk's user may write.
+    const bool locked = KioskLockdown::locked();
+    if (locked)
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (runDialog(dialog) != QDialog::Accepted)
         return;
+    if (locked && !printer.outputFileName().isEmpty())
+        throw Error(QStringLiteral("Printing to a file is not offered on this kiosk"));
     // The screen copy is too coarse for paper: decode again for the page.
     const QSize page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
     const QImage picture = m_sourceBytes.isEmpty()
@@ -255,6 +266,10 @@ void PreviewWindow::savePicture()
 {
     // Taken before the dialog: the file shown is the file saved.
     const QString source = m_sourcePath;
+    if (KioskLockdown::locked()) {
+        saveInKioskFolder(source);
+        return;
+    }
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -270,6 +285,22 @@ void PreviewWindow::savePicture()
     if (chosen.isEmpty() || chosen.constFirst().isEmpty())
         return;
     copyPicture(source, chosen.constFirst());
+}
+
+void PreviewWindow::saveInKioskFolder(const QString &source)
+{
+    const QString folder = KioskLockdown::rules().saveFolder;
+    if (folder.isEmpty())
+        return;
+    KioskSaveDialog dialog(folder, m_saveButton->text(), this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    const QString target = KioskSaveDialog::targetIn(folder, dialog.name());
+    if (target.isEmpty()) {
+        notSaved(QStringLiteral("\"%1\" bir dosya adı değil").arg(dialog.name()));
+        return;
+    }
+    copyPicture(source, target);
 }
 
 void PreviewWindow::copyPicture(const QString &source, const QString &target)

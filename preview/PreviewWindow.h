@@ -71,6 +71,7 @@ public Q_SLOTS:
 private:
     void printShownPicture();
     void savePicture();
+    void saveInKioskFolder(const QString &source);
     void setUpPage();
     void copyPicture(const QString &source, const QString &target);
     void notSaved(const QString &reason);

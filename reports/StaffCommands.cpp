@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "platform/KioskLockdown.h"
 #include "platform/Logging.h"
 #include "reports/DocumentPath.h"
 #include "reports/ReportWindow.h"
@@ -25,6 +26,8 @@ DataModule *StaffCommands::dataModule() const
 
 void StaffCommands::openSectorReport()
 {
+    if (!StaffGate::admit(m_mainWindow))
+        return;
     ErrorBox::guard(
         [this] {
             SectorReportWindow frRSector(dataModule(), m_mainWindow);
@@ -35,6 +38,8 @@ void StaffCommands::openSectorReport()
 
 void StaffCommands::openGroupReport()
 {
+    if (!StaffGate::admit(m_mainWindow))
+        return;
     ErrorBox::guard(
         [this] {
             GroupReportWindow frRGroup(dataModule(), m_mainWindow);
@@ -45,6 +50,8 @@ void StaffCommands::openGroupReport()
 
 void StaffCommands::quitFromCatalogue()
 {
+    if (!StaffGate::admit(m_mainWindow))
+        return;
     // Leaving must work exactly when the catalogue is gone: the catalogue
     // is given a short while to end its transaction, a failure is logged,
     // and the window closes in any case.
@@ -71,6 +78,8 @@ void StaffCommands::quitFromCatalogue()
 
 void StaffCommands::openSectorProductDocument()
 {
+    if (!StaffGate::admit(m_mainWindow))
+        return;
     ErrorBox::guard(
         [this] {
             DataModule *dm = dataModule();

@@ -27,6 +27,14 @@ packages=(
     fonts-dejavu-core fonts-crosextra-carlito fonts-liberation
     # libFuzzer for the JPEG decoder's fuzz target
     clang libclang-rt-14-dev
+    # the kiosk: the staff PIN's slow hash, the web address as a QR code
+    # (read back by zbarimg in the tests), the service manager's readiness
+    # and watchdog
+    libsodium-dev libqrencode-dev zbar-tools libsystemd-dev
+    # the kiosk session on Wayland and its screenshot test
+    cage xwayland grim qt6-wayland
+    # xdg-open, which hands documents to the desktop's viewer
+    xdg-utils
 )
 
 missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: a Release build with warnings as errors
-# and its tests, eight kiosks soaking on a Firebird server, a Debug build
-# under AddressSanitizer and UndefinedBehaviorSanitizer and its tests, then
-# a bounded fuzz run of the JPEG decoder. A Firebird server on 127.0.0.1
-# (scripts/firebird-server.sh) serves the tests that need one throughout.
+# and its tests, the .deb installed here and the kiosk under cage, eight
+# kiosks soaking on a Firebird server, a Debug build under AddressSanitizer
+# and UndefinedBehaviorSanitizer and its tests, then a bounded fuzz run of
+# the JPEG decoder. A Firebird server on 127.0.0.1 (scripts/firebird-server.sh)
+# serves the tests that need one throughout.
 # Exits non-zero on the first failure.
 #
 # Usage: scripts/test.sh [fuzz seconds]     (60 by default)
@@ -42,6 +43,21 @@ step "release tests"
 # The real-window test under Xvfb has been seen to stall now and then on a
 # loaded machine; a test that fails is run once more before the check fails.
 (cd build && ctest --output-on-failure --timeout 900 --repeat until-pass:2)
+
+step "package"
+# The .deb builds, installs on this machine and the installed program
+# answers; then the kiosk session paints its home page under cage.
+rm -f build/vitrana_*.deb
+(cd build && cpack -G DEB)
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+"${sudo[@]}" dpkg -i build/vitrana_*.deb
+/opt/vitrana/vitrana --version
+
+step "kiosk under cage"
+bash scripts/kiosk-cage-test.sh build
 
 step "soak: 8 kiosks on the server"
 build/bench/bench_soak 1000 --kiosks 8

@@ -3,7 +3,9 @@
 // errors a site can run into.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -819,14 +821,33 @@ private Q_SLOTS:
         QCOMPARE(FbClient::meansConnectionLost(items.data()), lost);
     }
 
+    void databaseHeldByAnotherProcess_data()
+    {
+        QTest::addColumn<bool>("ownLockFolder");
+        QTest::newRow("one lock folder") << false;
+        // As a kiosk and a catalogue tool run by another user would: the
+        // engine's lock files cannot tell them apart, the file lock must.
+        QTest::newRow("each its own lock folder") << true;
+    }
+
     void databaseHeldByAnotherProcess()
     {
+        QFETCH(bool, ownLockFolder);
         QProcess holder;
+        QTemporaryDir lockFolder;
+        QVERIFY(lockFolder.isValid());
+        if (ownLockFolder) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder.path());
+            holder.setProcessEnvironment(environment);
+        }
         holder.start(QCoreApplication::applicationFilePath(),
                      {QString::fromLatin1(kHoldArgument), m_sandbox->databasePath()});
         QVERIFY(holder.waitForStarted());
         QVERIFY(holder.waitForReadyRead(30000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("attached"));
+        if (ownLockFolder)
+            QVERIFY2(!QDir(lockFolder.path()).isEmpty(), "the holder's engine did not use its own lock folder");
         const QString message = messageOf([&] {
             DataModule dm;
             dm.connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());

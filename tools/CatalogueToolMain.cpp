@@ -2,7 +2,8 @@
 // "export" writes a catalogue as spreadsheet files, "build" makes a
 // complete catalogue folder from them and a folder of PDFs, "check" lists
 // what a visitor would find wrong, "seal" makes a catalogue read-only,
-// "create" makes an empty database and "demo" a showroom catalogue.
+// "create" makes an empty database and "demo" a showroom catalogue;
+// "set-pin" sets the staff PIN a kiosk asks for.
 
 #include <cstdio>
 
@@ -13,12 +14,15 @@
 
 #include "data/CatalogueSeal.h"
 #include "platform/AppVersion.h"
+#include "platform/EngineLockFolder.h"
 #include "platform/Error.h"
 #include "platform/Settings.h"
+#include "platform/StaffPin.h"
 #include "tools/CatalogueBuilder.h"
 #include "tools/CatalogueCheck.h"
 #include "tools/CatalogueContent.h"
 #include "tools/CatalogueTool.h"
+#include "tools/PinPrompt.h"
 
 namespace {
 
@@ -65,7 +69,8 @@ struct Command
     int paths;
 };
 
-const Command kCommands[] = {{"create", 1}, {"demo", 1}, {"export", 2}, {"build", 2}, {"check", 1}, {"seal", 1}};
+const Command kCommands[] = {{"create", 1}, {"demo", 1}, {"export", 2},  {"build", 2},
+                             {"check", 1},  {"seal", 1}, {"set-pin", 1}};
 
 } // namespace
 
@@ -92,11 +97,13 @@ int main(int argc, char *argv[])
         "  seal DIR                  sweep the catalogue and make it read-only\n"
         "  create FILE               a new, empty catalogue database\n"
         "  demo DIR [--products N]   a complete demo catalogue in DIR: VITRANA.GDB,\n"
-        "                            picture folders, NoImage.jpg and vitrana.ini"));
+        "                            picture folders, NoImage.jpg and vitrana.ini\n"
+        "  set-pin DIR               the staff PIN of the kiosk whose vitrana.ini is in\n"
+        "                            DIR, read without echo (or from a pipe)"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("export, build, check, seal, create or demo"));
+                                 QStringLiteral("export, build, check, seal, create, demo or set-pin"));
     parser.addPositionalArgument(QStringLiteral("paths"), QStringLiteral("the folders or file the command works on"));
     const QCommandLineOption productsOption(
         QStringLiteral("products"),
@@ -126,6 +133,15 @@ int main(int argc, char *argv[])
     if (command != QLatin1String("check") && parser.isSet(jsonOption))
         return usage(parser, QStringLiteral("--json belongs to the check command"));
     const QString path = arguments.at(1);
+
+    // The tool opens catalogues with the embedded engine, with the same
+    // lock folder as the browser run by the same user; one that cannot be
+    // made leaves the engine its default.
+    try {
+        vitrana::EngineLockFolder::useOwn();
+    } catch (const vitrana::Error &error) {
+        printLine(stderr, QStringLiteral("vitrana-catalog: warning: ") + error.message());
+    }
 
     try {
         QElapsedTimer timer;
@@ -186,6 +202,11 @@ int main(int argc, char *argv[])
                 std::fputs(qPrintable(vitrana::CatalogueCheck::report(findings)), stdout);
             std::fflush(stdout);
             return findings.isEmpty() ? 0 : kFailed;
+        } else if (command == QLatin1String("set-pin")) {
+            const QString settingsFile = QDir(path).absoluteFilePath(QLatin1String(vitrana::Settings::kFileName));
+            const QByteArray hash = vitrana::StaffPin::hash(vitrana::readStaffPin(stdin, stderr));
+            vitrana::Settings::storeStaffPinHash(settingsFile, hash);
+            printLine(stdout, QStringLiteral("Set the staff PIN in %1").arg(settingsFile));
         } else if (command == QLatin1String("seal")) {
             vitrana::sealCatalogue(databaseIn(path));
             printLine(stdout, QStringLiteral("Sealed %1: swept and read-only").arg(databaseIn(path)));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace vitrana {
+
+// Starts the programs the kiosk hands things to (the desktop's opener and
+// through it a PDF viewer) without waiting for them, as a program and its
+// arguments, never through a shell. The child gets neither the database
+// credentials from the environment nor the kiosk's blocked termination
+// signals: the mask survives exec, and a viewer started with it would not
+// end when its session asks it to.
+class ChildProcess
+{
+public:
+    // The kiosk's own environment without the Firebird credentials.
+    static QProcessEnvironment environment();
+    // Whether the program could be started.
+    static bool startDetached(const QString &program, const QStringList &arguments);
+};
+
+} // namespace vitrana
