@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/ChildProcess.h"
 #include "platform/Logging.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -104,6 +105,7 @@ void CatalogueUpdates::folderChanged()
     m_checking = found;
     qCInfo(lcCatalogue).noquote() << "A new catalogue is in the program folder; checking it";
     m_check = new QProcess(this);
+    ChildProcess::prepare(*m_check);
     m_check->setProgram(checkProgram());
     m_check->setArguments({QStringLiteral("check"), QStringLiteral("--json"), ProgramFolder::path()});
     connect(m_check, &QProcess::finished, this, &CatalogueUpdates::checkFinished);

@@ -119,4 +119,14 @@ bool ChildProcess::startDetached(const QString &program, const QStringList &argu
     return true;
 }
 
+void ChildProcess::prepare(QProcess &process)
+{
+    process.setProcessEnvironment(environment());
+    process.setChildProcessModifier([] {
+        sigset_t none;
+        sigemptyset(&none);
+        ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    });
+}
+
 } // namespace vitrana

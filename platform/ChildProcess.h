@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ public:
     static QProcessEnvironment environment();
     // Whether the program could be started.
     static bool startDetached(const QString &program, const QStringList &arguments);
+    // Prepares a QProcess the kiosk waits on the same way: the environment
+    // above, and the termination signals unblocked in the child.
+    static void prepare(QProcess &process);
 };
 
 } // namespace vitrana
