@@ -19,6 +19,7 @@ struct BrowserStart
 {
     QString catalogueFolder;
     QString settingsFile;
+    bool kiosk = false;
 };
 
 // QApplication's own options (-platform eglfs, -style fusion, ...) are
@@ -65,8 +66,11 @@ std::variant<BrowserStart, int> readCommandLine(int &argc, char **argv)
                                        QStringLiteral("folder"));
     const QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("The settings file to use."),
                                       QStringLiteral("file"));
+    const QCommandLineOption kiosk(QStringLiteral("kiosk"),
+                                   QStringLiteral("Kiosk mode: the whole screen, frameless, as [Kiosk] Enabled=true."));
     parser.addOption(catalogue);
     parser.addOption(settings);
+    parser.addOption(kiosk);
     for (const ToolkitOption &toolkit : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(toolkit.name));
         if (toolkit.takesValue)
@@ -92,7 +96,7 @@ std::variant<BrowserStart, int> readCommandLine(int &argc, char **argv)
         printTo(stderr, mistake + QStringLiteral("\n\n") + parser.helpText());
         return 1;
     }
-    return BrowserStart{parser.value(catalogue), parser.value(settings)};
+    return BrowserStart{parser.value(catalogue), parser.value(settings), parser.isSet(kiosk)};
 }
 
 } // namespace
@@ -116,6 +120,6 @@ int main(int argc, char *argv[])
         vitrana::ProgramFolder::setPath(start.catalogueFolder);
 
     vitrana::MainWindow frMain(start.settingsFile);
-    frMain.show();
+    frMain.showOnScreen(start.kiosk);
     return QApplication::exec();
 }

@@ -15,6 +15,21 @@ constexpr auto kPasswordKey = "Database/Password";
 constexpr auto kNameKey = "Database/Name";
 constexpr auto kWebAddressKey = "Link/WebAddress";
 
+// Every [Kiosk] key is read here.
+KioskSettings readKiosk(const QSettings &file)
+{
+    KioskSettings kiosk;
+    kiosk.enabled = file.value("Kiosk/Enabled", kiosk.enabled).toBool();
+    kiosk.screen = file.value("Kiosk/Screen").toString().trimmed();
+    bool number = false;
+    const int idle = file.value("Kiosk/IdleSeconds", kiosk.idleSeconds).toInt(&number);
+    // A mistyped or negative time keeps the default rather than turning
+    // the return home off.
+    if (number && idle >= 0)
+        kiosk.idleSeconds = idle;
+    return kiosk;
+}
+
 bool readableByOthers(const QFileInfo &info)
 {
     return info.permissions() & (QFile::ReadGroup | QFile::ReadOther);
@@ -45,6 +60,7 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             settings.m_password = file.value(kPasswordKey).toString();
             settings.m_databaseName = file.value(kNameKey).toString().trimmed();
             settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
+            settings.m_kiosk = readKiosk(file);
             // Like .pgpass: a password that others can read is no secret, so
             // it is not used; nothing else in the file is secret.
             if (!settings.m_password.isEmpty() && readableByOthers(info)) {

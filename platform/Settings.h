@@ -8,6 +8,19 @@ namespace vitrana {
 
 class Error;
 
+// The [Kiosk] group: how the browser behaves on an unattended screen.
+struct KioskSettings
+{
+    static constexpr int kDefaultIdleSeconds = 120;
+
+    // Whole screen, frameless, the design scaled to fill it.
+    bool enabled = false;
+    // The screen's name as the window system gives it; empty for the primary.
+    QString screen;
+    // Quiet seconds before the browser goes back home; 0 never.
+    int idleSeconds = kDefaultIdleSeconds;
+};
+
 // The site's settings: database user, password and name, and the web
 // address of the link labels. Read from an INI file (vitrana.ini in the
 // program's folder unless the command line names another); the Firebird
@@ -35,12 +48,14 @@ public:
     // Either an absolute path or "host:/path" for a Firebird server.
     QString databaseName() const;
     QString webAddress() const { return m_webAddress; }
+    const KioskSettings &kiosk() const { return m_kiosk; }
 
 private:
     QString m_userName = QString::fromLatin1(kDefaultUser);
     QString m_password;
     QString m_databaseName;
     QString m_webAddress = QString::fromLatin1(kDefaultWebAddress);
+    KioskSettings m_kiosk;
 };
 
 } // namespace vitrana

@@ -22,6 +22,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
+#include "platform/ScreenPlacement.h"
 #include "preview/FittedPicture.h"
 #include "preview/PageFit.h"
 #include "preview/PrinterSettings.h"
@@ -38,6 +39,22 @@ PreviewWindow::DialogRunner &dialogRunner()
     static PreviewWindow::DialogRunner instance;
     return instance;
 }
+
+int &jobsRunning()
+{
+    static int running = 0;
+    return running;
+}
+
+// Counts a job from its first page to its end, however it ends.
+class RunningJob
+{
+public:
+    RunningJob() { ++jobsRunning(); }
+    ~RunningJob() { --jobsRunning(); }
+    RunningJob(const RunningJob &) = delete;
+    RunningJob &operator=(const RunningJob &) = delete;
+};
 
 // The hourglass over the whole program while the printer is fed; it goes
 // back on every way out, errors included.
@@ -89,6 +106,7 @@ private:
         return m_printer.printerName();
     }
 
+    RunningJob m_running;
     QPrinter &m_printer;
     QPainter m_painter;
 };
@@ -109,6 +127,11 @@ QToolButton *makeButton(const QString &name, const QIcon &icon, int left, QWidge
 
 } // namespace
 
+bool PreviewWindow::printing()
+{
+    return jobsRunning() > 0;
+}
+
 void PreviewWindow::setDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
@@ -124,7 +147,7 @@ int PreviewWindow::runDialog(QDialog &dialog)
 void PreviewWindow::showPreview(const PreviewCaptions &captions, const QString &path, QWidget *parent)
 {
     std::unique_ptr<PreviewWindow> view(new PreviewWindow(captions, parent));
-    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    QScreen *screen = ScreenPlacement::screenFor(parent);
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     // Maximised, the picture gets the screen less the button bar.
     view->loadPicture(path, available - QSize(0, kTopBarHeight));
@@ -151,7 +174,7 @@ PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &p
     setObjectName(QStringLiteral("frView"));
     setWindowTitle(QStringLiteral("Preview"));
     setModal(true);
-    setWindowState(Qt::WindowMaximized);
+    ScreenPlacement::maximise(this, ScreenPlacement::screenFor(parent));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
