@@ -101,10 +101,18 @@ void PicturePanel::paintEvent(QPaintEvent *)
         painter.drawPixmap(0, 0, m_picture);
         return;
     }
-    // Scaled once, not on every paint: a full-screen page repaints often.
-    if (m_scaledPicture.isNull() && !m_picture.isNull())
-        m_scaledPicture = m_picture.scaled((QSizeF(m_picture.size()) * m_scale).toSize(), Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
+    // Scaled once per run and size, not on every paint or for every
+    // window: a full-screen page repaints often.
+    if (m_scaledPicture.isNull() && !m_picture.isNull()) {
+        const QSize size = (QSizeF(m_picture.size()) * m_scale).toSize();
+        static QHash<QString, QPixmap> scaled;
+        const QString key = m_pictureName + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+        m_scaledPicture = scaled.value(key);
+        if (m_scaledPicture.isNull()) {
+            m_scaledPicture = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.insert(key, m_scaledPicture);
+        }
+    }
     painter.drawPixmap(0, 0, m_scaledPicture);
 }
 
