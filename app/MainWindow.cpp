@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScreen>
@@ -9,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "app/CatalogueUpdates.h"
+#include "app/DesignStage.h"
 #include "app/HomePage.h"
+#include "app/IdleReturn.h"
 #include "app/ListPage.h"
 #include "app/MenuPage.h"
 #include "app/ProductPage.h"
@@ -25,6 +28,7 @@
 #include "platform/KioskLockdown.h"
 #include "platform/Logging.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/TerminationSignals.h"
 #include "preview/PreviewWindow.h"
 #include "reports/ReportWindow.h"
@@ -74,6 +78,7 @@ QStringList builtInPicturesInBuildOrder()
     }
     return resources;
 }
+constexpr int kDesignHeight = 700;
 
 MainWindow::PreviewOpener &previewOpener()
 {
@@ -95,7 +100,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
     setWindowTitle(productTitle() + QLatin1Char(' ')
                    + appVersion(QCoreApplication::applicationFilePath()));
-    resize(1053, 700);
+    resize(PicturePanel::kDesignWidth, kDesignHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
@@ -107,6 +112,8 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     buildStaffShortcuts();
     for (LinkLabel *link : findChildren<LinkLabel *>())
         link->setAddress(m_settings.webAddress());
+    m_idleReturn = new IdleReturn(std::chrono::seconds(m_settings.kiosk().idleSeconds), this);
+    connect(m_idleReturn, &IdleReturn::idle, this, &MainWindow::returnHomeWhenIdle);
 }
 
 MainWindow::~MainWindow() = default;
@@ -118,11 +125,13 @@ void MainWindow::setPreviewOpener(PreviewOpener opener)
 
 void MainWindow::buildPages()
 {
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    m_stage = new DesignStage(QSize(PicturePanel::kDesignWidth, kDesignHeight), PicturePanel::kBackground, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
+    layout->addWidget(m_stage);
+    m_pages = new QStackedWidget;
+    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    m_stage->setContent(m_pages);
 
     m_home = new HomePage;
     m_menu = new MenuPage;
@@ -159,6 +168,25 @@ void MainWindow::buildPages()
             [this](int place) { ErrorBox::guard([&] { previewPicture(place); }, this); });
     for (BrowsePage *page : browsePages())
         connectPage(page);
+    // The pages' pictures and right-anchored buttons follow the scale.
+    connect(m_stage, &DesignStage::scaleChanged, this, [this](qreal scale) {
+        for (PicturePanel *panel : m_pages->findChildren<PicturePanel *>())
+            panel->setDesignScale(scale);
+    });
+}
+
+void MainWindow::showOnScreen(bool kioskRequested)
+{
+    if (kioskRequested || m_settings.kioskEnabled()) {
+        m_stage->setScaling(true);
+        ScreenPlacement::coverWholeScreen(this, ScreenPlacement::screenNamed(m_settings.kiosk().screen));
+    }
+    show();
+}
+
+bool MainWindow::kioskMode() const
+{
+    return m_stage->scaling();
 }
 
 void MainWindow::buildStaffShortcuts()
@@ -233,7 +261,8 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::startUp()
 {
-    resize(width(), 700);
+    if (!kioskMode())
+        resize(width(), kDesignHeight);
     showPage(HomePageIndex);
     m_dm = std::make_unique<DataModule>();
     m_staffCommands->setDataModule(m_dm.get());
@@ -304,6 +333,56 @@ void MainWindow::closeSecondaryWindows()
         if (window != this && window->isVisible()
             && (qobject_cast<PreviewWindow *>(window) || qobject_cast<ReportWindow *>(window)))
             window->close();
+    }
+}
+
+// Idle return ---------------------------------------------------------------
+
+void MainWindow::returnHomeWhenIdle()
+{
+    // A job being fed to the printer is finished: the visitor who walked
+    // away may be at the printer, waiting for the page.
+    if (PreviewWindow::printing()) {
+        m_idleReturn->restart();
+        return;
+    }
+    closeDialogs();
+    if (m_pages->currentIndex() != HomePageIndex)
+        showPage(HomePageIndex);
+    resetLanguage();
+}
+
+void MainWindow::closeDialogs()
+{
+    // Innermost first: each dialog's own loop ends as the one over it goes.
+    // A dialog that refuses to go is left rather than asked forever.
+    for (qsizetype tries = QApplication::topLevelWidgets().size(); tries > 0; --tries) {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modal)
+            break;
+        modal->reject();
+    }
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+void MainWindow::resetLanguage()
+{
+    if (m_languageSlot == 0 && m_browseKind == BrowseKind::None)
+        return;
+    m_languageSlot = 0;
+    m_browseKind = BrowseKind::None;
+    for (BrowsePage *page : browsePages())
+        page->markLanguage(0);
+    // The next visitor starts on the first language row, as the first did.
+    if (m_dm && m_dm->database()->connected()) {
+        try {
+            m_dm->languages()->reopen();
+        } catch (const Error &error) {
+            qCWarning(lcCatalogue).noquote() << "Going back home:" << error.message();
+        }
     }
 }
 

@@ -19,6 +19,8 @@ class DataSource;
 class AttachAttempt;
 class CatalogueLink;
 class CatalogueUpdates;
+class DesignStage;
+class IdleReturn;
 class HomePage;
 class ListPage;
 class MenuPage;
@@ -47,6 +49,19 @@ public:
     BrowseKind browseKind() const { return m_browseKind; }
     QStackedWidget *pageControl() const { return m_pages; }
     const Settings &settings() const { return m_settings; }
+
+    // Shows the window: in kiosk mode (asked for here or in the settings)
+    // over the whole of the kiosk's screen with the design scaled to fill
+    // it, otherwise as a normal window at design size.
+    void showOnScreen(bool kioskRequested);
+    bool kioskMode() const;
+    DesignStage *designStage() const { return m_stage; }
+    // Brings the window back home when the visitor has walked away.
+    IdleReturn *idleReturn() const { return m_idleReturn; }
+    // Closes every dialog, message box, preview and report window and
+    // shows the home page with no language chosen, as at start; a print
+    // job being fed to the printer is finished first.
+    void returnHomeWhenIdle();
 
     // Raises Error when the data module could not be created.
     DataModule &requireDataModule() const;
@@ -86,6 +101,8 @@ private:
     void catalogueAttached();
     void catalogueUnavailable(const QString &message, bool wasAttached);
     void closeSecondaryWindows();
+    void closeDialogs();
+    void resetLanguage();
     void takeCatalogueUpdate();
     void enableLanguageButtons();
     void enableSlot(int slot, const QString &caption);
@@ -107,6 +124,8 @@ private:
     LanguageCaptions m_captions;
     bool m_shown = false;
 
+    DesignStage *m_stage = nullptr;
+    IdleReturn *m_idleReturn = nullptr;
     QStackedWidget *m_pages = nullptr;
     HomePage *m_home = nullptr;
     MenuPage *m_menu = nullptr;

@@ -1,5 +1,6 @@
 #include "app/PictureWidgets.h"
 
+#include <cmath>
 #include <future>
 #include <thread>
 #include <vector>
@@ -97,19 +98,45 @@ void PicturePanel::anchorRight(QWidget *control)
     m_anchored.append({control, control->x()});
 }
 
+void PicturePanel::setDesignScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    m_scaledPicture = QPixmap();
+    update();
+}
+
 void PicturePanel::paintEvent(QPaintEvent *)
 {
     if (m_picture.isNull())
         m_picture = builtInPicture(m_pictureName);
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
-    painter.drawPixmap(0, 0, m_picture);
+    if (qFuzzyCompare(m_scale, 1.0)) {
+        painter.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    // Scaled once per run and size, not on every paint or for every
+    // window: a full-screen page repaints often.
+    if (m_scaledPicture.isNull() && !m_picture.isNull()) {
+        const QSize size = (QSizeF(m_picture.size()) * m_scale).toSize();
+        static QHash<QString, QPixmap> scaled;
+        const QString key = m_pictureName + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+        m_scaledPicture = scaled.value(key);
+        if (m_scaledPicture.isNull()) {
+            m_scaledPicture = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.insert(key, m_scaledPicture);
+        }
+    }
+    painter.drawPixmap(0, 0, m_scaledPicture);
 }
 
 void PicturePanel::resizeEvent(QResizeEvent *event)
 {
+    const auto scaled = [this](int design) { return int(std::lround(design * m_scale)); };
     for (const Anchored &anchored : std::as_const(m_anchored))
-        anchored.control->move(anchored.designLeft + width() - kDesignWidth, anchored.control->y());
+        anchored.control->move(scaled(anchored.designLeft) + width() - scaled(kDesignWidth), anchored.control->y());
     QWidget::resizeEvent(event);
 }
 

@@ -32,6 +32,9 @@ public:
 
     PicturePanel(const QString &picture, QWidget *parent = nullptr);
     void anchorRight(QWidget *control);
+    // The design drawn larger or smaller: the picture and the anchored
+    // controls' distances follow.
+    void setDesignScale(qreal scale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,6 +49,9 @@ private:
     // Hidden pages decode their picture when they are first painted.
     QString m_pictureName;
     QPixmap m_picture;
+    // The picture at the design scale, made once per scale.
+    QPixmap m_scaledPicture;
+    qreal m_scale = 1.0;
     QVector<Anchored> m_anchored;
 };
 

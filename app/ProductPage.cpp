@@ -101,8 +101,9 @@ void ProductPage::showPictures(Holders holders)
     }
 
     const quint64 request = ++m_request;
+    const QSize box = pictureBox();
     // A return to pictures already decoded shows them at once.
-    if (const std::optional<PlacedPair> decoded = alreadyDecoded(files)) {
+    if (const std::optional<PlacedPair> decoded = alreadyDecoded(files, box)) {
         m_pending = false;
         place(*decoded);
         return;
@@ -125,17 +126,23 @@ void ProductPage::showPictures(Holders holders)
         m_pending = false;
         place(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&decoders(), [cache = m_pictureCache, files, fallback = noImagePath()] {
-        return decode(*cache, files, fallback);
+    watcher->setFuture(QtConcurrent::run(&decoders(), [cache = m_pictureCache, files, fallback = noImagePath(), box] {
+        return decode(*cache, files, fallback, box);
     }));
 }
 
-std::optional<ProductPage::PlacedPair> ProductPage::alreadyDecoded(const std::array<QString, 2> &files) const
+QSize ProductPage::pictureBox() const
+{
+    return (QSizeF(m_pictures[0]->size()) * m_pictures[0]->devicePixelRatioF()).toSize();
+}
+
+std::optional<ProductPage::PlacedPair> ProductPage::alreadyDecoded(const std::array<QString, 2> &files,
+                                                                   const QSize &box) const
 {
     PlacedPair pair;
     try {
         for (size_t place = 0; place < 2; ++place) {
-            pair[place] = {m_pictureCache->cached(files[place], kPictureBox), files[place], std::nullopt};
+            pair[place] = {m_pictureCache->cached(files[place], box), files[place], std::nullopt};
             if (pair[place].picture.isNull())
                 return std::nullopt;
         }
@@ -158,22 +165,23 @@ void ProductPage::dropPictures()
 }
 
 ProductPage::PlacedPair ProductPage::decode(PictureCache &cache, const std::array<QString, 2> &files,
-                                            const QString &fallback)
+                                            const QString &fallback, const QSize &box)
 {
-    QFuture<Placed> second =
-        QtConcurrent::run(&secondPlaces(), [&cache, file = files[1], fallback] { return decodePlace(cache, file, fallback); });
+    QFuture<Placed> second = QtConcurrent::run(
+        &secondPlaces(), [&cache, file = files[1], fallback, box] { return decodePlace(cache, file, fallback, box); });
     PlacedPair pair;
-    pair[0] = decodePlace(cache, files[0], fallback);
+    pair[0] = decodePlace(cache, files[0], fallback, box);
     pair[1] = second.result();
     return pair;
 }
 
-ProductPage::Placed ProductPage::decodePlace(PictureCache &cache, const QString &file, const QString &fallback)
+ProductPage::Placed ProductPage::decodePlace(PictureCache &cache, const QString &file, const QString &fallback,
+                                             const QSize &box)
 {
     Placed placed;
-    const auto attempt = [&placed, &cache](const QString &path) {
+    const auto attempt = [&placed, &cache, &box](const QString &path) {
         try {
-            placed.picture = cache.load(path, kPictureBox);
+            placed.picture = cache.load(path, box);
             placed.file = path;
             return true;
         } catch (const Error &error) {

@@ -37,6 +37,9 @@ public:
     QString shownFile(int place) const { return m_shownFiles[size_t(place)]; }
     // Whether the pictures of the product shown are still being decoded.
     bool picturesPending() const { return m_pending; }
+    // The device pixels a picture place has now: pictures are decoded for
+    // it, so a page drawn larger shows them as sharp as at design size.
+    QSize pictureBox() const;
 
     // Shows a product: its name and its document's page pictures. The
     // holders name the pictures even when they are missing. A picture that
@@ -66,10 +69,11 @@ private:
 
     enum class Holders { Always, WhereFound };
     void showPictures(Holders holders);
-    std::optional<PlacedPair> alreadyDecoded(const std::array<QString, 2> &files) const;
+    std::optional<PlacedPair> alreadyDecoded(const std::array<QString, 2> &files, const QSize &box) const;
     void place(const PlacedPair &pair);
-    static PlacedPair decode(PictureCache &cache, const std::array<QString, 2> &files, const QString &fallback);
-    static Placed decodePlace(PictureCache &cache, const QString &file, const QString &fallback);
+    static PlacedPair decode(PictureCache &cache, const std::array<QString, 2> &files, const QString &fallback,
+                             const QSize &box);
+    static Placed decodePlace(PictureCache &cache, const QString &file, const QString &fallback, const QSize &box);
 
     QLabel *m_name;
     std::array<FittedPicture *, 2> m_pictures{};

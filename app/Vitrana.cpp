@@ -72,7 +72,7 @@ std::variant<BrowserStart, int> readCommandLine(int &argc, char **argv)
     const QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("The settings file to use."),
                                       QStringLiteral("file"));
     const QCommandLineOption kiosk(QStringLiteral("kiosk"),
-                                   QStringLiteral("Kiosk mode, as [Kiosk] Enabled=true in the settings file."));
+                                   QStringLiteral("Kiosk mode: the whole screen, frameless, as [Kiosk] Enabled=true."));
     parser.addOption(catalogue);
     parser.addOption(settings);
     parser.addOption(kiosk);
@@ -142,13 +142,6 @@ int main(int argc, char *argv[])
     vitrana::MainWindow frMain(start.settingsFile);
     vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("TabSheet1")));
     vitrana::ServiceManager::startWatchdog(&frMain);
-    // No title bar with a close button for a visitor: without a window
-    // manager (cage, bare X) Qt would draw its own.
-    if (frMain.settings().kioskEnabled()) {
-        frMain.setWindowFlag(Qt::FramelessWindowHint);
-        frMain.showFullScreen();
-    } else {
-        frMain.show();
-    }
+    frMain.showOnScreen(start.kiosk);
     return QApplication::exec();
 }

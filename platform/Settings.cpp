@@ -16,14 +16,36 @@ constexpr auto kUserKey = "Database/UserName";
 constexpr auto kPasswordKey = "Database/Password";
 constexpr auto kNameKey = "Database/Name";
 constexpr auto kWebAddressKey = "Link/WebAddress";
-constexpr auto kKioskKey = "Kiosk/Enabled";
 constexpr auto kStaffPinKey = "Kiosk/StaffPin";
-constexpr auto kSaveFolderKey = "Kiosk/SaveFolder";
 
 bool &forcedKiosk()
 {
     static bool forced = false;
     return forced;
+}
+
+// Every [Kiosk] key is read here.
+KioskSettings readKiosk(const QSettings &file)
+{
+    KioskSettings kiosk;
+    kiosk.enabled = file.value("Kiosk/Enabled", kiosk.enabled).toBool();
+    kiosk.screen = file.value("Kiosk/Screen").toString().trimmed();
+    bool number = false;
+    const int idle = file.value("Kiosk/IdleSeconds", kiosk.idleSeconds).toInt(&number);
+    // A mistyped or negative time keeps the default rather than turning
+    // the return home off.
+    if (number && idle >= 0)
+        kiosk.idleSeconds = idle;
+    // The hash holds commas ("m=65536,t=2,p=1"): copied into the file by
+    // hand without quotes, QSettings reads it as a list.
+    const QVariant pin = file.value(kStaffPinKey);
+    kiosk.staffPinHash =
+        (pin.typeId() == QMetaType::QStringList ? pin.toStringList().join(QLatin1Char(',')) : pin.toString()).toLatin1();
+    // A relative folder would depend on where the kiosk was started.
+    const QString saveFolder = file.value("Kiosk/SaveFolder").toString().trimmed();
+    if (QFileInfo(saveFolder).isAbsolute())
+        kiosk.saveFolder = QDir::cleanPath(saveFolder);
+    return kiosk;
 }
 
 bool readableByOthers(const QFileInfo &info)
@@ -56,17 +78,7 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             settings.m_password = file.value(kPasswordKey).toString();
             settings.m_databaseName = file.value(kNameKey).toString().trimmed();
             settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
-            settings.m_kioskEnabled = file.value(kKioskKey, false).toBool();
-            // The hash holds commas ("m=65536,t=2,p=1"): copied into the
-            // file by hand without quotes, QSettings reads it as a list.
-            const QVariant pin = file.value(kStaffPinKey);
-            settings.m_staffPinHash = (pin.typeId() == QMetaType::QStringList ? pin.toStringList().join(QLatin1Char(','))
-                                                                               : pin.toString())
-                                          .toLatin1();
-            // A relative folder would depend on where the kiosk was started.
-            const QString saveFolder = file.value(kSaveFolderKey).toString().trimmed();
-            if (QFileInfo(saveFolder).isAbsolute())
-                settings.m_saveFolder = QDir::cleanPath(saveFolder);
+            settings.m_kiosk = readKiosk(file);
             // Like .pgpass: a password that others can read is no secret, so
             // it is not used; nothing else in the file is secret.
             if (!settings.m_password.isEmpty() && readableByOthers(info)) {

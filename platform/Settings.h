@@ -9,6 +9,23 @@ namespace vitrana {
 
 class Error;
 
+// The [Kiosk] group: how the browser behaves on an unattended screen.
+struct KioskSettings
+{
+    static constexpr int kDefaultIdleSeconds = 120;
+
+    // Whole screen, frameless, the design scaled to fill it.
+    bool enabled = false;
+    // The screen's name as the window system gives it; empty for the primary.
+    QString screen;
+    // Quiet seconds before the browser goes back home; 0 never.
+    int idleSeconds = kDefaultIdleSeconds;
+    // The staff PIN's slow hash, never the PIN (StaffPin).
+    QByteArray staffPinHash;
+    // Where a kiosk visitor may save, absolute; empty for nowhere.
+    QString saveFolder;
+};
+
 // The site's settings: database user, password and name, and the web
 // address of the link labels. Read from an INI file (vitrana.ini in the
 // program's folder unless the command line names another); the Firebird
@@ -36,14 +53,13 @@ public:
     // Either an absolute path or "host:/path" for a Firebird server.
     QString databaseName() const;
     QString webAddress() const { return m_webAddress; }
+    const KioskSettings &kiosk() const { return m_kiosk; }
 
     // [Kiosk] Enabled, or --kiosk on the browser's command line.
-    bool kioskEnabled() const { return m_kioskEnabled || kioskForced(); }
+    bool kioskEnabled() const { return m_kiosk.enabled || kioskForced(); }
     static void forceKiosk(bool forced);
-    // [Kiosk] StaffPin: the PIN's slow hash, never the PIN (StaffPin).
-    QByteArray staffPinHash() const { return m_staffPinHash; }
-    // [Kiosk] SaveFolder: where a kiosk visitor may save, absolute.
-    QString saveFolder() const { return m_saveFolder; }
+    QByteArray staffPinHash() const { return m_kiosk.staffPinHash; }
+    QString saveFolder() const { return m_kiosk.saveFolder; }
     // Writes the PIN's hash into the file, which is made readable by its
     // owner only when it is new; raises Error when it cannot be written.
     static void storeStaffPinHash(const QString &fileName, const QByteArray &hash);
@@ -55,9 +71,7 @@ private:
     QString m_password;
     QString m_databaseName;
     QString m_webAddress = QString::fromLatin1(kDefaultWebAddress);
-    bool m_kioskEnabled = false;
-    QByteArray m_staffPinHash;
-    QString m_saveFolder;
+    KioskSettings m_kiosk;
 };
 
 } // namespace vitrana

@@ -23,6 +23,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/KioskLockdown.h"
 #include "platform/JpegLoader.h"
+#include "platform/ScreenPlacement.h"
 #include "preview/FittedPicture.h"
 #include "preview/KioskSaveDialog.h"
 #include "preview/PageFit.h"
@@ -40,6 +41,22 @@ PreviewWindow::DialogRunner &dialogRunner()
     static PreviewWindow::DialogRunner instance;
     return instance;
 }
+
+int &jobsRunning()
+{
+    static int running = 0;
+    return running;
+}
+
+// Counts a job from its first page to its end, however it ends.
+class RunningJob
+{
+public:
+    RunningJob() { ++jobsRunning(); }
+    ~RunningJob() { --jobsRunning(); }
+    RunningJob(const RunningJob &) = delete;
+    RunningJob &operator=(const RunningJob &) = delete;
+};
 
 // The hourglass over the whole program while the printer is fed; it goes
 // back on every way out, errors included.
@@ -91,6 +108,7 @@ private:
         return m_printer.printerName();
     }
 
+    RunningJob m_running;
     QPrinter &m_printer;
     QPainter m_painter;
 };
@@ -111,6 +129,11 @@ QToolButton *makeButton(const QString &name, const QIcon &icon, int left, QWidge
 
 } // namespace
 
+bool PreviewWindow::printing()
+{
+    return jobsRunning() > 0;
+}
+
 void PreviewWindow::setDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
@@ -126,7 +149,7 @@ int PreviewWindow::runDialog(QDialog &dialog)
 void PreviewWindow::showPreview(const PreviewCaptions &captions, const QString &path, QWidget *parent)
 {
     std::unique_ptr<PreviewWindow> view(new PreviewWindow(captions, parent));
-    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    QScreen *screen = ScreenPlacement::screenFor(parent);
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     // Maximised, the picture gets the screen less the button bar.
     view->loadPicture(path, available - QSize(0, kTopBarHeight));
@@ -153,7 +176,7 @@ PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &p
     setObjectName(QStringLiteral("frView"));
     setWindowTitle(QStringLiteral("Preview"));
     setModal(true);
-    setWindowState(Qt::WindowMaximized);
+    ScreenPlacement::maximise(this, ScreenPlacement::screenFor(parent));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);

@@ -37,6 +37,9 @@ public:
     // that fills the dialog in and accepts or cancels it.
     using DialogRunner = std::function<int(QDialog &dialog)>;
     static void setDialogRunner(DialogRunner runner);
+    // Whether a print job is being fed to the printer; nothing may close
+    // the preview under it.
+    static bool printing();
 
     // Opens the preview of the picture file at path over parent and returns
     // when the visitor has closed it. A file that cannot be read or decoded

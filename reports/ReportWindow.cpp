@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenPlacement.h"
 #include "reports/DocumentButtonDelegate.h"
 #include "reports/DocumentPath.h"
 #include "reports/GradientBar.h"
@@ -48,7 +49,7 @@ ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, QWidget *pare
                       QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     font.setPixelSize(11);
     setFont(font);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ScreenPlacement::maximise(this, ScreenPlacement::screenFor(parent));
 
     // The lists need their columns before the datasets first open, so the
     // saved layouts have something to apply to.

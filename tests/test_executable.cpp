@@ -3,6 +3,7 @@
 // a catalogue folder and a settings file, the end on SIGTERM, and the
 // windows' titles as the X server holds them, which is what a user reads.
 
+#include <cmath>
 #include <csignal>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QMap>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -129,13 +131,13 @@ QString runTool(const QString &tool, const QStringList &arguments, const QProces
 class VirtualDisplay
 {
 public:
-    VirtualDisplay()
+    explicit VirtualDisplay(QSize size = QSize(1280, 1024)) : m_size(size)
     {
         m_server.setStandardErrorFile(QProcess::nullDevice());
         endWithTheTest(m_server);
         // -displayfd 1: the server picks a free display and writes its number to standard output.
         m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                               QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     }
     ~VirtualDisplay()
@@ -217,10 +219,68 @@ public:
         return typed == 0;
     }
 
+    QSize size() const { return m_size; }
+
+    // Where the X server has the window, its frame aside.
+    QRect geometry(const QString &window) const
+    {
+        const QString shell = runTool(QStringLiteral("xdotool"),
+                                      {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, environment());
+        QMap<QString, int> values;
+        for (const QString &line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+                     values.value(QStringLiteral("HEIGHT")));
+    }
+
+    // Moves the pointer there and, when asked, clicks the left button.
+    bool pointAt(QPoint point, bool click = false) const
+    {
+        QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                              QString::number(point.y())};
+        if (click)
+            arguments << QStringLiteral("click") << QStringLiteral("1");
+        int moved = 1;
+        runTool(QStringLiteral("xdotool"), arguments, environment(), &moved);
+        return moved == 0;
+    }
+
+    bool press(const QString &keys) const
+    {
+        int pressed = 1;
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}, environment(), &pressed);
+        return pressed == 0;
+    }
+
+    // The whole screen as the X server has it; null when it could not be read.
+    QImage screenshot() const
+    {
+        QProcess import;
+        import.setProcessEnvironment(environment());
+        endWithTheTest(import);
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+        if (!import.waitForFinished(kToolLimit) || import.exitCode() != 0)
+            return QImage();
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+
 private:
+    QSize m_size;
     QProcess m_server;
     QString m_display;
 };
+
+// Where a rectangle of the 1053 by 700 design shows on a kiosk's screen:
+// scaled uniformly as large as fits, centred.
+QRect onKioskScreen(QSize screen, const QRect &design)
+{
+    const double scale = std::min(screen.width() / 1053.0, screen.height() / 700.0);
+    const QPoint origin((screen.width() - int(std::lround(1053 * scale))) / 2,
+                        (screen.height() - int(std::lround(700 * scale))) / 2);
+    const auto at = [scale](int coordinate) { return int(std::lround(coordinate * scale)); };
+    return QRect(QPoint(at(design.left()), at(design.top())), QPoint(at(design.right() + 1) - 1, at(design.bottom() + 1) - 1))
+        .translated(origin);
+}
 
 } // namespace
 
@@ -239,12 +299,14 @@ private:
 
     static QString canonical(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
 
-    void writeSettings(const QString &file, const QString &databaseName)
+    // idleSeconds: the kiosk's return home, off unless given.
+    void writeSettings(const QString &file, const QString &databaseName, int idleSeconds = 0)
     {
         checked([&] {
             QSettings settings(file, QSettings::IniFormat);
             settings.setValue(QStringLiteral("Database/UserName"), QStringLiteral("SYSDBA"));
             settings.setValue(QStringLiteral("Database/Name"), databaseName);
+            settings.setValue(QStringLiteral("Kiosk/IdleSeconds"), idleSeconds);
             settings.sync();
             QCOMPARE(settings.status(), QSettings::NoError);
         });
@@ -266,7 +328,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("errors");
 
-        const QString usage = QStringLiteral("Usage: \\S*vitrana \\[options\\].*--catalogue <folder>.*--settings <file>");
+        const QString usage =
+            QStringLiteral("Usage: \\S*vitrana \\[options\\].*--catalogue <folder>.*--settings <file>.*--kiosk");
         const QString version = QStringLiteral("^vitrana ") + QRegularExpression::escape(appVersion(kBrowser)) + QStringLiteral("\\n$");
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << usage << QStringLiteral("^$");
         QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << 0 << usage << QStringLiteral("^$");
@@ -401,6 +464,101 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), both, kTimeLimit);
         QVERIFY(display.type(browser, kTitle, QStringLiteral("Return")));
         QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+    }
+
+    void kioskOnABareScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+    }
+
+    // Started by xinit with no window manager: the kiosk covers the screen,
+    // a click lands on the scaled language button, the preview covers the
+    // screen too, and left alone the program closes it and goes home.
+    void kioskOnABareScreen()
+    {
+        QFETCH(QSize, screen);
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
+        for (const char *tool : {"xdotool", "xprop", "import"})
+            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                     "xdotool, xprop or import is missing: run scripts/install-deps.sh");
+        VirtualDisplay display(screen);
+        QVERIFY2(display.ready(), "Xvfb did not start");
+        const auto folder = catalogueFolder();
+        for (const char *picture : {"NoImage.jpg", "Pictures/TR/TAP-10001.jpg", "Pictures/TR/SINK0001.jpg"})
+            folder->writeJpeg(QString::fromLatin1(picture), QSize(1240, 1754), Qt::darkGreen);
+        const QString settings = folder->path(QStringLiteral("kiosk.ini"));
+        writeSettings(settings, folder->databasePath(), 3);
+        const QRect whole(QPoint(), screen);
+
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings,
+                                   QStringLiteral("--kiosk")},
+                        display.environment());
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(display.geometry(display.windows(browser).value(mainWindowTitle())), whole, kTimeLimit);
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += browser.process().readAllStandardError()).contains("Catalogue attached"), kTimeLimit);
+
+        // Each step waits for the screen to settle on something new, with
+        // the pointer parked in a corner so that no button shows its hover.
+        QImage shown;
+        const auto settledOnANewScreen = [&] {
+            checked([&] {
+                const QImage before = shown;
+                QTRY_VERIFY_WITH_TIMEOUT(std::exchange(shown, display.screenshot()) == shown && !shown.isNull()
+                                             && shown != before,
+                                         kTimeLimit);
+            });
+        };
+        const auto clickAt = [&](const QRect &design) {
+            return display.pointAt(onKioskScreen(screen, design).center(), true) && display.pointAt(QPoint(0, 0));
+        };
+        QVERIFY(display.pointAt(QPoint(0, 0)));
+        settledOnANewScreen();
+        const QImage home = shown;
+        QCOMPARE(home.size(), screen);
+
+        // The first language, groups, the first group, its first product.
+        QVERIFY(clickAt(QRect(410, 295, 218, 45)));
+        settledOnANewScreen();
+        QVERIFY(clickAt(QRect(180, 290, 262, 89)));
+        settledOnANewScreen();
+        QVERIFY(display.press(QStringLiteral("Return")));
+        settledOnANewScreen();
+        QVERIFY(display.press(QStringLiteral("Return")));
+        settledOnANewScreen();
+        // Its first picture.
+        QVERIFY(clickAt(QRect(205, 200, 270, 350)));
+        const QString preview = QStringLiteral("Preview");
+        QTRY_VERIFY_WITH_TIMEOUT(display.titles(browser).contains(preview), kTimeLimit);
+        QCOMPARE(display.geometry(display.windows(browser).value(preview)), whole);
+
+        // Left alone, everything closes and the home page is as it was.
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(display.screenshot(), home, kTimeLimit);
+        QCOMPARE(browser.process().state(), QProcess::Running);
+    }
+
+    // A message box nobody answers goes when the kiosk is left alone.
+    void idleKioskClosesAMessageBox()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
+        VirtualDisplay display(QSize(1280, 1024));
+        QVERIFY2(display.ready(), "Xvfb did not start");
+        const auto folder = catalogueFolder();
+        const QString settings = folder->path(QStringLiteral("missing.ini"));
+        writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")), 1);
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings,
+                                   QStringLiteral("--kiosk")},
+                        display.environment());
+        QStringList both{mainWindowTitle(), kTitle};
+        both.sort();
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), both, kTimeLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+        QCOMPARE(display.geometry(display.windows(browser).value(mainWindowTitle())), QRect(QPoint(), display.size()));
     }
 };
 

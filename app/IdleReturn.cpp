@@ -1,0 +1,70 @@
+#include "app/IdleReturn.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace vitrana {
+
+namespace {
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+IdleReturn::IdleReturn(std::chrono::milliseconds interval, QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &IdleReturn::idle);
+    setInterval(interval);
+    // On the application, so that input to every window is seen before
+    // any widget takes it.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+IdleReturn::~IdleReturn()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+void IdleReturn::setInterval(std::chrono::milliseconds interval)
+{
+    m_timer.setInterval(interval);
+    restart();
+}
+
+void IdleReturn::restart()
+{
+    if (m_timer.intervalAsDuration().count() > 0)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+bool IdleReturn::eventFilter(QObject *watched, QEvent *event)
+{
+    // An input event is seen here once for its window and again for its
+    // widget; starting the timer again costs next to nothing.
+    if (isInput(event->type()))
+        restart();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vitrana

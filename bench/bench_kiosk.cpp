@@ -1,0 +1,147 @@
+// What kiosk mode costs on a 1920 by 1080 screen against the unscaled
+// 1053 by 700 window, both measured in the same run with runs alternating:
+// the time from showing a window made afresh to the home page's first
+// paint, and the time to open a product page whose two 150 dpi page
+// pictures are decoded for the box shown (larger in kiosk mode).
+
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+
+#include "app/DesignStage.h"
+#include "app/HomePage.h"
+#include "app/MainWindow.h"
+#include "app/ProductPage.h"
+#include "bench/BenchPictures.h"
+#include "bench/BenchSupport.h"
+#include "data/CatalogueLink.h"
+#include "data/DataModule.h"
+#include "platform/ErrorBox.h"
+#include "resources/Resources.h"
+
+using namespace vitrana;
+using namespace vitrana::bench;
+
+namespace {
+
+constexpr int kRuns = 9;
+const QSize kScreen(1920, 1080);
+
+// Whether a widget has been painted since it was watched.
+class PaintSeen : public QObject
+{
+public:
+    explicit PaintSeen(QWidget *watched) { watched->installEventFilter(this); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+void waitFor(const std::function<bool()> &done, const char *what)
+{
+    QDeadlineTimer limit(30000);
+    while (!done() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!done())
+        throw Error(QStringLiteral("%1 did not happen within 30 s").arg(QLatin1String(what)));
+}
+
+std::unique_ptr<MainWindow> windowFor(bool kiosk)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->designStage()->setScaling(kiosk);
+    window->resize(kiosk ? kScreen : QSize(1053, 700));
+    return window;
+}
+
+// From show() to the home page painted.
+double firstPaint(bool kiosk)
+{
+    const auto window = windowFor(kiosk);
+    const PaintSeen painted(window->findChild<HomePage *>());
+    return elapsedMs([&] {
+        window->show();
+        waitFor([&] { return painted.seen(); }, "the home page's paint");
+    });
+}
+
+// From the press on the product list to both pictures on show, with the
+// picture cache empty.
+double productOpen(bool kiosk)
+{
+    const auto window = windowFor(kiosk);
+    window->show();
+    waitFor([&] { return window->catalogueLink() && !window->catalogueLink()->attaching(); }, "the attach");
+    window->openLanguage(1);
+    window->showGroups();
+    window->openCategory();
+    auto *page = window->findChild<ProductPage *>();
+    return elapsedMs([&] {
+        window->openProduct();
+        waitFor([&] { return !page->picturesPending(); }, "the product's pictures");
+    });
+}
+
+void report(const char *name, double floor, double measured)
+{
+    std::printf("kiosk.%s_1920x1080_vs_unscaled ratio=%.2f target<1.3 kiosk_ms=%.2f unscaled_ms=%.2f\n", name,
+                measured / floor, measured, floor);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    useOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    initResources();
+    QStringList errors;
+    const test::PresenterGuard presenter(
+        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    try {
+        test::Sandbox folder;
+        folder.createCatalogue();
+        {
+            CatalogueWriter writer(folder.databasePath());
+            writer.addLanguage(test::languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
+            const int group = writer.addGroup(QStringLiteral("DOC"), {QStringLiteral("Belgeler")});
+            writer.addProduct({QStringLiteral("P150"), 0, 0, {QStringLiteral("Ürün")}, {QStringLiteral("P150.pdf")}});
+            writer.linkToGroup(group);
+            writer.commit();
+        }
+        for (int page = 1; page <= 2; ++page)
+            writeDocumentPage(folder.path(QStringLiteral("Pictures/TR/P150%1.jpg").arg(page, 4, 10, QLatin1Char('0'))),
+                              QSize(1240, 1754), quint32(page));
+
+        // Brings the code, the fonts and the files into memory.
+        firstPaint(true);
+        productOpen(true);
+        const auto [paintFloor, paintKiosk] =
+            alternatingMedians([] { return firstPaint(false); }, [] { return firstPaint(true); }, kRuns);
+        report("first_paint", paintFloor, paintKiosk);
+        const auto [openFloor, openKiosk] =
+            alternatingMedians([] { return productOpen(false); }, [] { return productOpen(true); }, kRuns);
+        report("product_open", openFloor, openKiosk);
+    } catch (const Error &error) {
+        std::fprintf(stderr, "bench_kiosk: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    if (!errors.isEmpty()) {
+        std::fprintf(stderr, "bench_kiosk: %s\n", qPrintable(errors.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    return 0;
+}
