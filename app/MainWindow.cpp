@@ -95,7 +95,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     // The pictures and the font database are most of the work of building
     // the window; they are prepared on workers while it is built.
     m_fontsAhead = std::async(std::launch::async, [] { QFontDatabase::families(); });
-    decodeBuiltInPicturesAhead(builtInPicturesInBuildOrder());
+    m_picturesAhead = decodeBuiltInPicturesAhead(builtInPicturesInBuildOrder());
     setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
     setWindowTitle(productTitle() + QLatin1Char(' ')

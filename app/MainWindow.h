@@ -112,7 +112,10 @@ private:
     std::array<QString, 2> documentPictures(Dataset &products) const;
     QList<BrowsePage *> browsePages() const;
 
+    // Workers that prepare what the first paint needs; waited for when the
+    // window goes, so none outlives the program.
     std::future<void> m_fontsAhead;
+    std::future<void> m_picturesAhead;
     QString m_settingsFile;
     Settings m_settings;
     AttachAttempt *m_firstAttempt = nullptr;

@@ -41,7 +41,7 @@ QHash<QString, std::shared_future<QImage>> &picturesDecodedAhead()
 }
 } // namespace
 
-void decodeBuiltInPicturesAhead(const QStringList &resources)
+std::future<void> decodeBuiltInPicturesAhead(const QStringList &resources)
 {
     // One worker, in the order given: the window asks for them in about
     // that order while it builds its pages on its own thread.
@@ -53,11 +53,11 @@ void decodeBuiltInPicturesAhead(const QStringList &resources)
         picturesDecodedAhead().insert(resource, promises->back().second.get_future().share());
     }
     if (promises->empty())
-        return;
-    std::thread([promises] {
+        return {};
+    return std::async(std::launch::async, [promises] {
         for (auto &[resource, promise] : *promises)
             promise.set_value(QFile::exists(resource) ? QImage(resource) : QImage());
-    }).detach();
+    });
 }
 
 QPixmap builtInPicture(const QString &resource)

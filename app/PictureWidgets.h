@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPixmap>
@@ -11,9 +13,10 @@ namespace vitrana {
 // A built-in picture, decoded once however many controls show it; a name
 // that is not built in gives a null pixmap.
 QPixmap builtInPicture(const QString &resource);
-// Starts decoding built-in pictures on worker threads, so that the first
-// paint of a page only draws them; builtInPicture() takes them over.
-void decodeBuiltInPicturesAhead(const QStringList &resources);
+// Starts decoding built-in pictures on a worker, so that the first paint of
+// a page only draws them; builtInPicture() takes them over. The worker ends
+// when the result is destroyed, at the latest.
+std::future<void> decodeBuiltInPicturesAhead(const QStringList &resources);
 
 // Fonts are asked for by the names the screens were designed with; the
 // font configuration maps them to installed families.

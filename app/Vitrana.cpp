@@ -1,12 +1,14 @@
 // The catalogue browser's entry point.
 
 #include <cstdio>
+#include <cstdlib>
 #include <variant>
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include "app/MainWindow.h"
+#include "data/AttachAttempt.h"
 #include "platform/AppVersion.h"
 #include "platform/EngineLockFolder.h"
 #include "platform/Error.h"
@@ -143,5 +145,15 @@ int main(int argc, char *argv[])
     vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("TabSheet1")));
     vitrana::ServiceManager::startWatchdog(&frMain);
     frMain.showOnScreen(start.kiosk);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Stopped while it was still attaching (early SIGTERM, a server gone
+    // silent): the worker is inside the client library, which the end of
+    // the program would tear down under it. It is given a moment; after
+    // that the program ends without running the libraries' destructors.
+    if (!vitrana::AttachAttempt::waitForWorkers(std::chrono::seconds(3))) {
+        qCWarning(lcStartup) << "Ending while the catalogue is still being attached";
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -26,6 +26,40 @@ QString param(const QStringList &params, const QString &name)
     return QString();
 }
 
+// The workers still running, however their attempts ended.
+struct Workers
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Workers &workers()
+{
+    // Never destroyed: a worker may finish while the program ends.
+    static Workers *instance = new Workers;
+    return *instance;
+}
+
+// Counts a worker from its start to its very end.
+class WorkerCount
+{
+public:
+    WorkerCount()
+    {
+        const std::lock_guard lock(workers().mutex);
+        ++workers().running;
+    }
+    ~WorkerCount()
+    {
+        const std::lock_guard lock(workers().mutex);
+        --workers().running;
+        workers().done.notify_all();
+    }
+    WorkerCount(const WorkerCount &) = delete;
+    WorkerCount &operator=(const WorkerCount &) = delete;
+};
+
 void detachQuietly(IAttachment *attachment)
 {
     try {
@@ -89,7 +123,9 @@ AttachAttempt::AttachAttempt(const QString &databaseName, const QStringList &par
     watcher->setFuture(m_outcome->promise.future());
     // Everything, the loading of the client library included, happens on
     // the worker.
-    std::thread([outcome = m_outcome, name = databaseName.toUtf8(), params] {
+    auto counted = std::make_shared<WorkerCount>();
+    std::thread([counted, outcome = m_outcome, name = databaseName.toUtf8(), params]() mutable {
+        const std::shared_ptr<WorkerCount> count = std::exchange(counted, {});
         IAttachment *attachment = nullptr;
         std::optional<Error> error;
         try {
@@ -138,6 +174,12 @@ AttachAttempt::~AttachAttempt()
     }
     if (unclaimed)
         detachQuietly(unclaimed);
+}
+
+bool AttachAttempt::waitForWorkers(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(workers().mutex);
+    return workers().done.wait_for(lock, limit, [] { return workers().running == 0; });
 }
 
 bool AttachAttempt::isFinished() const

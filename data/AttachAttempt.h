@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     // The attachment, once; nullptr when taken already. Raises the attach's
     // Error.
     Firebird::IAttachment *take();
+
+    // Waits up to limit for every worker, given up or not, to be out of the
+    // client library; false when one is still in it. A program must not run
+    // its libraries' destructors under such a worker.
+    static bool waitForWorkers(std::chrono::milliseconds limit);
 
 Q_SIGNALS:
     void finished();
