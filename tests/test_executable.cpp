@@ -550,7 +550,9 @@ private Q_SLOTS:
         QVERIFY2(display.ready(), "Xvfb did not start");
         const auto folder = catalogueFolder();
         const QString settings = folder->path(QStringLiteral("missing.ini"));
-        writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")), 1);
+        // Long enough for the box to be seen through the window-system
+        // tools on a loaded machine before the kiosk closes it.
+        writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")), 3);
         Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings,
                                    QStringLiteral("--kiosk")},
                         display.environment());
