@@ -27,6 +27,8 @@ struct Actions
     std::function<void()> urgent;
     QPointer<QCoreApplication> application;
     bool listening = false;
+    bool stopping = false;
+    std::thread listener;
 };
 
 Actions &actions()
@@ -48,6 +50,8 @@ void listen()
         QPointer<QCoreApplication> application;
         {
             const std::lock_guard lock(actions().mutex);
+            if (actions().stopping)
+                return;
             urgent = actions().urgent;
             application = actions().application;
         }
@@ -86,8 +90,19 @@ void TerminationSignals::install(std::function<void()> onSignal)
     if (std::exchange(actions().listening, true))
         return;
     // Blocked in this thread and inherited so, the signals wait for
-    // sigwaitinfo() there; the thread ends with the process.
-    std::thread(listen).detach();
+    // sigwaitinfo() there. The thread is ended with the application, so
+    // nothing is left running while the program's end tears things down.
+    actions().listener = std::thread(listen);
+    qAddPostRoutine([] {
+        {
+            const std::lock_guard lock(actions().mutex);
+            actions().stopping = true;
+            actions().listening = false;
+        }
+        pthread_kill(actions().listener.native_handle(), SIGHUP);
+        actions().listener.join();
+        actions().stopping = false;
+    });
 }
 
 void TerminationSignals::setUrgentAction(std::function<void()> urgent)
