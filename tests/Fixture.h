@@ -118,6 +118,34 @@ using ProgramFolderGuard = HookGuard<hooks::ProgramPath>;
 // A program folder of its own for one test or benchmark: embedded Firebird
 // lets only one process open a database file, so tests never share one.
 // Raises Error when the folder or a file in it cannot be made.
+// One environment variable set or removed while it lives.
+class EnvironmentGuard
+{
+public:
+    EnvironmentGuard(const char *name, const QByteArray &value, bool set = true)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentGuard()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
 class Sandbox
 {
 public:

@@ -24,30 +24,6 @@ struct Markers
     qint64 oldestSnapshot = 0;
 };
 
-// Sets one environment variable while it lives.
-class EnvironmentGuard
-{
-public:
-    EnvironmentGuard(const char *name, const QString &value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~EnvironmentGuard()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentGuard(const EnvironmentGuard &) = delete;
-    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_previous;
-};
 
 qint64 scalar(DataModule &dm, const QString &sql)
 {
@@ -166,7 +142,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, right);
         const QString password = right ? m_server->password : m_server->password + QStringLiteral("-wrong");
-        const EnvironmentGuard environment("ISC_PASSWORD", password);
+        const EnvironmentGuard environment("ISC_PASSWORD", password.toUtf8());
         const Settings settings = Settings::load(m_sandbox->path(QString::fromLatin1(Settings::kFileName)));
         QCOMPARE(settings.databaseName(), m_catalogue->name());
         DataModule dm;
