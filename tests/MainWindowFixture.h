@@ -137,6 +137,16 @@ inline QColor centreOf(const QImage &image)
     return image.pixelColor(image.width() / 2, image.height() * 3 / 4);
 }
 
+// From the home page: the first language, groups, the first group; its
+// product list.
+inline DataAwareList *openFirstGroupsProducts(MainWindow &window)
+{
+    click(&window, QStringLiteral("btMTurkce"));
+    click(&window, QStringLiteral("btUrunGruplari"));
+    QTest::keyClick(child<DataAwareList>(&window, QStringLiteral("cxGrid3")), Qt::Key_Return);
+    return child<DataAwareList>(&window, QStringLiteral("cxGrid4"));
+}
+
 inline int currentPage(MainWindow &window)
 {
     return window.pageControl()->currentIndex();

@@ -43,15 +43,6 @@ class LostCatalogueTest : public QObject
         });
     }
 
-    // Home, a language, groups, the one group: its long product list.
-    DataAwareList *openLongList()
-    {
-        click(m_window.get(), QStringLiteral("btMTurkce"));
-        click(m_window.get(), QStringLiteral("btUrunGruplari"));
-        QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
-        return child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4"));
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -90,7 +81,7 @@ private Q_SLOTS:
 
     void scrollingToTheEndShowsOneMessage()
     {
-        DataAwareList *list = openLongList();
+        DataAwareList *list = openFirstGroupsProducts(*m_window);
         QVERIFY(list);
         const int before = list->model()->rowCount();
         QVERIFY(before < kProducts);
@@ -101,7 +92,7 @@ private Q_SLOTS:
         }
         expectOutageAndReturn();
         // Browsing as before: the whole list reads to its end.
-        list = openLongList();
+        list = openFirstGroupsProducts(*m_window);
         QVERIFY(list);
         QTRY_VERIFY([&] {
             list->scrollToBottom();
@@ -112,7 +103,7 @@ private Q_SLOTS:
 
     void openingAProductCarriesOn()
     {
-        DataAwareList *list = openLongList();
+        DataAwareList *list = openFirstGroupsProducts(*m_window);
         QVERIFY(list);
         endOtherAttachments(m_sandbox->databasePath());
         QTest::keyClick(list, Qt::Key_Down);

@@ -59,15 +59,6 @@ class ServerKioskTest : public QObject
         checked([&] { QTRY_VERIFY_WITH_TIMEOUT(firstLanguage()->isVisible(), 20000); });
     }
 
-    // Home, a language, groups, the one group: its long product list.
-    DataAwareList *openLongList()
-    {
-        click(m_window.get(), QStringLiteral("btMTurkce"));
-        click(m_window.get(), QStringLiteral("btUrunGruplari"));
-        QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
-        return child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4"));
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -155,7 +146,7 @@ private Q_SLOTS:
         startKiosk(TcpForwarder::Mode::Pass);
         waitForLanguages();
         m_window->dm()->database()->setCallLimit(kTestCallLimit);
-        DataAwareList *list = openLongList();
+        DataAwareList *list = openFirstGroupsProducts(*m_window);
         QVERIFY(list);
         const int before = list->model()->rowCount();
         QVERIFY(before < kProducts);
@@ -178,7 +169,7 @@ private Q_SLOTS:
         m_forwarder->setMode(TcpForwarder::Mode::Pass);
         waitForLanguages();
         QCOMPARE(m_boxes->errors().size(), 1);
-        list = openLongList();
+        list = openFirstGroupsProducts(*m_window);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 list->scrollToBottom();
