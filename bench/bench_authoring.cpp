@@ -1,21 +1,21 @@
 // Building a catalogue: page pictures drawn per second by the build (all
 // cores, poppler in process) against pdftoppm run on one file after the
 // other over the same PDFs, in the same run; then the whole build of the
-// 300-document demo and a second build with nothing changed.
+// demo's 300 documents and a second build with nothing changed. Every
+// build is the catalogue tool itself, run as staff run it.
 
 #include <cstdio>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "bench/BenchSupport.h"
 #include "platform/Error.h"
-#include "tools/CatalogueBuilder.h"
-#include "tools/CatalogueTool.h"
 
 namespace {
 
@@ -50,24 +50,64 @@ int pdftoppmOneAfterTheOther(const QStringList &pdfs, const QString &outFolder)
     return pictures;
 }
 
+struct ToolBuild {
+    double ms = 0;
+    int documents = 0;
+    int drawn = 0;
+    int reused = 0;
+    int pictures = 0;
+};
+
+// Runs the catalogue tool and reads the figures of its last line.
+QString runTool(const QStringList &arguments, double *ms = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    double elapsed = vitrana::bench::elapsedMs([&] {
+        process.start(QStringLiteral(VITRANA_CATALOG_TOOL), arguments);
+        process.waitForFinished(-1);
+    });
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw vitrana::Error(QStringLiteral("vitrana-catalog %1 failed:\n%2").arg(arguments.join(QLatin1Char(' ')), output));
+    if (ms)
+        *ms = elapsed;
+    return output;
+}
+
+ToolBuild build(const QString &source, const QString &out)
+{
+    ToolBuild result;
+    const QString output = runTool({QStringLiteral("build"), source, out}, &result.ms);
+    static const QRegularExpression figures(
+        QStringLiteral(R"((\d+) documents \((\d+) drawn, (\d+) unchanged\), (\d+) pictures)"));
+    const QRegularExpressionMatch match = figures.match(output);
+    if (!match.hasMatch())
+        throw vitrana::Error(QStringLiteral("the build printed no figures:\n") + output);
+    result.documents = match.captured(1).toInt();
+    result.drawn = match.captured(2).toInt();
+    result.reused = match.captured(3).toInt();
+    result.pictures = match.captured(4).toInt();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    vitrana::bench::useOffscreenWithoutDisplay();
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     try {
         QTemporaryDir dir;
         if (!dir.isValid())
             throw vitrana::Error(QStringLiteral("cannot make a temporary folder"));
         const QString sources = dir.filePath(QStringLiteral("src"));
 
-        vitrana::DemoOptions options;
-        options.products = 300;
-        options.sourceFolder = sources;
-        vitrana::DemoSummary demo;
-        const double demoMs = vitrana::bench::elapsedMs(
-            [&] { demo = vitrana::buildDemoCatalogue(dir.filePath(QStringLiteral("demo")), options); });
+        // Fifty products give about 300 documents over the demo's languages.
+        double demoMs = 0;
+        const QString demoOutput = runTool({QStringLiteral("demo"), dir.filePath(QStringLiteral("demo")),
+                                            QStringLiteral("--products"), QStringLiteral("50"),
+                                            QStringLiteral("--sources"), sources},
+                                           &demoMs);
 
         // The same PDFs for both: one language's documents, with the sheet
         // files so the build can run on them (the other languages' PDFs are
@@ -86,32 +126,29 @@ int main(int argc, char *argv[])
         int floorPictures = 0;
         const double floorMs = vitrana::bench::elapsedMs(
             [&] { floorPictures = pdftoppmOneAfterTheOther(pdfs, dir.filePath(QStringLiteral("pdftoppm"))); });
-        vitrana::BuildReport subsetReport;
-        const double subsetMs = vitrana::bench::elapsedMs(
-            [&] { subsetReport = vitrana::CatalogueBuilder().build(subset, dir.filePath(QStringLiteral("subset-out"))); });
+        const ToolBuild subsetBuild = build(subset, dir.filePath(QStringLiteral("subset-out")));
 
         const double floorRate = floorPictures / (floorMs / 1000.0);
-        const double buildRate = subsetReport.pictures / (subsetMs / 1000.0);
+        const double buildRate = subsetBuild.pictures / (subsetBuild.ms / 1000.0);
         std::printf("authoring.pictures_per_second_build_vs_pdftoppm ratio=%.2f target>=%.1f "
                     "(build %d pictures in %.1f s, pdftoppm %d pictures in %.1f s, %lld documents)\n",
-                    buildRate / floorRate, kTarget, subsetReport.pictures, subsetMs / 1000.0, floorPictures,
+                    buildRate / floorRate, kTarget, subsetBuild.pictures, subsetBuild.ms / 1000.0, floorPictures,
                     floorMs / 1000.0, static_cast<long long>(pdfs.size()));
 
         // The full build of the demo's sources, fresh and then again with
         // nothing changed, against pdftoppm's rate for the same pictures.
         const QString full = dir.filePath(QStringLiteral("full"));
-        vitrana::BuildReport fresh, again;
-        const double freshMs = vitrana::bench::elapsedMs([&] { fresh = vitrana::CatalogueBuilder().build(sources, full); });
-        const double againMs = vitrana::bench::elapsedMs([&] { again = vitrana::CatalogueBuilder().build(sources, full); });
+        const ToolBuild fresh = build(sources, full);
+        const ToolBuild again = build(sources, full);
         const double pdftoppmFullMs = fresh.pictures / floorRate * 1000.0;
-        std::printf("authoring.full_build_vs_pdftoppm_same_pictures ratio=%.2f target<%.2f "
+        std::printf("authoring.full_build_vs_pdftoppm_same_pictures ratio=%.2f target<=%.2f "
                     "(%d documents, %d pictures, build %.1f s, pdftoppm one after the other about %.1f s)\n",
-                    freshMs / pdftoppmFullMs, 1.0 / kTarget, fresh.documents, fresh.pictures, freshMs / 1000.0,
+                    fresh.ms / pdftoppmFullMs, 1.0 / kTarget, fresh.documents, fresh.pictures, fresh.ms / 1000.0,
                     pdftoppmFullMs / 1000.0);
         std::printf("authoring.unchanged_build_vs_full_build ratio=%.2f target<0.5 (%d drawn, %d reused, %.1f s)\n",
-                    againMs / freshMs, again.rendered, again.reused, againMs / 1000.0);
-        std::printf("authoring.demo_300_documents_vs_full_build ratio=%.2f (demo with its sources %.1f s, %d documents)\n",
-                    demoMs / freshMs, demoMs / 1000.0, demo.documents);
+                    again.ms / fresh.ms, again.drawn, again.reused, again.ms / 1000.0);
+        std::printf("authoring.demo_with_sources_vs_full_build ratio=%.2f (demo %.1f s: %s)\n", demoMs / fresh.ms,
+                    demoMs / 1000.0, qPrintable(demoOutput.trimmed().section(QLatin1Char('\n'), -1)));
     } catch (const vitrana::Error &error) {
         std::fprintf(stderr, "bench_authoring: %s\n", error.what());
         return 1;

@@ -298,8 +298,6 @@ BuildReport CatalogueBuilder::build(const QString &sourceName, const QString &ou
     WorkFolder work(out);
     const QString folder = work.path() + QLatin1Char('/');
     const QString database = folder + QLatin1String(Settings::kDatabaseFile);
-    createCatalogue(database);
-    report.keys = writeCatalogueDatabase(content, database);
     for (const LanguageRow &language : content.languages)
         makeFolder(folder + ProgramFolder::toNativeRelative(language.pictureFolder));
 
@@ -307,7 +305,12 @@ BuildReport CatalogueBuilder::build(const QString &sourceName, const QString &ou
     Manifest next;
     std::mutex countMutex;
     BuildProgress progress(m_progress);
-    QList<std::function<void()>> jobs;
+    // The database is written while the first documents are drawn: it
+    // waits on the disk more than it works.
+    QList<std::function<void()>> jobs{[&] {
+        createCatalogue(database);
+        report.keys = writeCatalogueDatabase(content, database);
+    }};
     for (const DocumentPlace &place : documentPlaces(content)) {
         if (!QFileInfo(source + place.relative).isFile()) {
             report.warnings << QStringLiteral("%1, named by %2, is missing").arg(native(place.relative), place.namedBy);
@@ -344,7 +347,7 @@ BuildReport CatalogueBuilder::build(const QString &sourceName, const QString &ou
             progress.advance();
         };
     }
-    progress.start(QStringLiteral("Documents"), int(jobs.size()));
+    progress.start(QStringLiteral("Documents"), int(jobs.size()) - 1);
     demo::runOnAllCores(jobs);
     progress.finish();
 
