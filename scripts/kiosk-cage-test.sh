@@ -39,13 +39,32 @@ as_user() {
 }
 as_user "$build/tools/vitrana-catalog" demo "$work/catalogue" --products 8 >/dev/null
 
+# "-r -r" turns the headless output upside down, which changes nothing the
+# kiosk sees (the same 1280 by 720) but makes cage compose every frame:
+# unturned, cage 0.1.4 hands a full-screen client's buffer straight to the
+# output, and the screen copy grim asks for then reads a back buffer that
+# was never drawn, which is black whatever the kiosk painted.
 as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
-    cage -s -- "$build/app/vitrana" --kiosk --catalogue "$work/catalogue" >"$work/cage.log" 2>&1 &
+    cage -r -r -s -- "$build/app/vitrana" --kiosk --catalogue "$work/catalogue" >"$work/cage.log" 2>&1 &
 cage_pid=$!
 
+# The pixels of a binary PPM, one "r g b" line each, in decimal, from row $2 for $3
+# rows (the whole picture without them).
+ppm_pixels() {
+    local header width height
+    header="$(head -c 64 "$1" | sed -n 1,3p)"
+    width="$(sed -n 2p <<<"$header" | cut -d' ' -f1)"
+    height="$(sed -n 2p <<<"$header" | cut -d' ' -f2)"
+    local first="${2:-0}" rows="${3:-$height}"
+    dd if="$1" bs=64K iflag=skip_bytes,count_bytes status=none skip=$(( ${#header} + 1 + first * width * 3 )) \
+        count=$(( rows * width * 3 )) | od -An -v -tu1 -w3
+}
+ppm_size() { head -c 64 "$1" | sed -n 2p; }
+
 # The home page is up once two screenshots a second apart are alike and
-# not one plain colour.
+# show more than a few colours: the pictures, not a plain fill.
 previous=
+settled=
 for _ in $(seq 1 60); do
     sleep 1
     kill -0 "$cage_pid" 2>/dev/null || { cat "$work/cage.log" >&2; fail "cage ended"; }
@@ -53,8 +72,8 @@ for _ in $(seq 1 60); do
     [ -n "$socket" ] || continue
     as_user WAYLAND_DISPLAY="$socket" grim -t ppm "$work/shot.ppm" 2>/dev/null || continue
     sum="$(md5sum <"$work/shot.ppm")"
-    colours="$(tail -c +16 "$work/shot.ppm" | od -An -v -tx1 -w3 | sort -u | wc -l)"
-    if [ "$sum" = "$previous" ] && [ "$colours" -gt 2 ]; then
+    if [ "$sum" = "$previous" ] && [ "$(ppm_pixels "$work/shot.ppm" | sort -u | wc -l)" -gt 50 ]; then
+        settled=yes
         break
     fi
     previous="$sum"
@@ -62,5 +81,18 @@ done
 [ -n "$previous" ] || { cat "$work/cage.log" >&2; fail "no screenshot could be taken"; }
 as_user WAYLAND_DISPLAY="$socket" grim "$work/shot.png"
 cp "$work/shot.png" "$shot"
+[ -n "$settled" ] || { cat "$work/cage.log" >&2; fail "the screen never settled on a picture ($shot)"; }
 grep -i "denied\|cannot" "$work/cage.log" >&2 && fail "the kiosk reported a failure (above)"
+
+# Full screen: the picture is the output's size and nowhere the black
+# cage shows where no window is. No decorations: across the middle of the
+# top rows lies the home page's dark banner, not a light title bar (the
+# bands beside the scaled design are light, so only the middle counts).
+[ "$(ppm_size "$work/shot.ppm")" = "1280 720" ] || fail "the screenshot is $(ppm_size "$work/shot.ppm"), not 1280 720"
+black="$(ppm_pixels "$work/shot.ppm" | grep -c '^ *0 *0 *0$' || true)"
+[ "$black" -lt 9216 ] || fail "$black pixels are black: the kiosk does not cover the output ($shot)"
+light_top="$(ppm_pixels "$work/shot.ppm" 0 24 |
+    awk '{ column = (NR - 1) % 1280 } column >= 427 && column < 853 && $1 > 200 && $2 > 200 && $3 > 200 { n++ }
+         END { print n + 0 }')"
+[ "$light_top" -lt 1000 ] || fail "the top rows are light ($light_top pixels): a title bar above the home page? ($shot)"
 echo "kiosk-cage-test: home page painted full screen without decorations ($shot)"
