@@ -7,7 +7,11 @@
 #include <csignal>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QMap>
@@ -72,6 +76,51 @@ void endWithTheTest(QProcess &process)
         ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
     });
 }
+
+// The datagram socket a service manager listens on for a service's
+// notifications (NOTIFY_SOCKET), and what it has been told so far.
+class NotifySocket
+{
+public:
+    explicit NotifySocket(const QString &path) : m_path(path)
+    {
+        m_socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (m_socket < 0 || size_t(name.size()) >= sizeof(address.sun_path))
+            return;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        if (::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+    ~NotifySocket()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    NotifySocket(const NotifySocket &) = delete;
+    NotifySocket &operator=(const NotifySocket &) = delete;
+
+    bool ready() const { return m_socket >= 0; }
+    QString path() const { return m_path; }
+
+    // Every notification received, in order, each as sent ("READY=1").
+    const QStringList &received()
+    {
+        char buffer[4096];
+        for (ssize_t size; (size = ::recv(m_socket, buffer, sizeof buffer, 0)) > 0;)
+            m_received += QString::fromUtf8(buffer, size).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return m_received;
+    }
+
+private:
+    QString m_path;
+    int m_socket = -1;
+    QStringList m_received;
+};
 
 // A program started by a test, never left running after it.
 class Program
@@ -414,6 +463,56 @@ private Q_SLOTS:
             dm.languages()->open();
         } catch (const Error &error) {
             QFAIL(qPrintable(error.message()));
+        }
+    }
+
+    // Under systemd: ready once the home page is shown, even with the
+    // catalogue out of reach, then the watchdog pinged from the window's
+    // thread; and the journal, which receives the program's log, never
+    // gets the catalogue's password, whether set in the settings file or
+    // handed down in the environment.
+    void servesItsServiceManager()
+    {
+        const auto folder = catalogueFolder();
+        NotifySocket manager(folder->path(QStringLiteral("notify")));
+        QVERIFY2(manager.ready(), "cannot listen on a notification socket");
+        const QString fromFile = QStringLiteral("Kept-In-The-File-7231");
+        const QString fromEnvironment = QStringLiteral("Handed-Down-4410");
+        const QString settings = folder->path(QStringLiteral("service.ini"));
+        // Nothing listens on port 1: every attach is refused and logged.
+        writeSettings(settings, QStringLiteral("127.0.0.1/1:/srv/vitrana/VITRANA.GDB"));
+        checked([&] {
+            QSettings file(settings, QSettings::IniFormat);
+            file.setValue(QStringLiteral("Database/Password"), fromFile);
+            file.sync();
+            QCOMPARE(file.status(), QSettings::NoError);
+            // A password in a file others may read is refused at start.
+            QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        });
+        QProcessEnvironment environment = offscreen();
+        environment.insert(QStringLiteral("NOTIFY_SOCKET"), manager.path());
+        environment.insert(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("400000"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vitrana.*=true"));
+
+        for (const bool passwordInEnvironment : {false, true}) {
+            if (passwordInEnvironment) {
+                environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+                environment.insert(QStringLiteral("ISC_PASSWORD"), fromEnvironment);
+            }
+            const int before = int(manager.received().size());
+            Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings},
+                            environment);
+            QVERIFY(browser.process().waitForStarted(kTimeLimit));
+            QTRY_VERIFY_WITH_TIMEOUT(manager.received().mid(before).contains(QStringLiteral("READY=1")), kTimeLimit);
+            QTRY_VERIFY_WITH_TIMEOUT(manager.received().mid(before).count(QStringLiteral("WATCHDOG=1")) >= 3, kTimeLimit);
+            QByteArray log;
+            QTRY_VERIFY_WITH_TIMEOUT((log += browser.process().readAllStandardError()).count("Catalogue not reached") >= 2,
+                                     kTimeLimit);
+            QCOMPARE(browser.process().state(), QProcess::Running);
+            browser.process().terminate();
+            QVERIFY(browser.process().waitForFinished(kTimeLimit));
+            log += browser.process().readAllStandardError() + browser.process().readAllStandardOutput();
+            QVERIFY2(!log.contains(fromFile.toUtf8()) && !log.contains(fromEnvironment.toUtf8()), log.constData());
         }
     }
 
