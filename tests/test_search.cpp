@@ -66,7 +66,10 @@ class SearchTest : public QObject
     void type(const QString &text)
     {
         checked([&] {
-            QTest::keyClicks(searchBox(), text);
+            // Letter by letter with the text a key of the visitor's own
+            // keyboard sends: QTest's key names cover ASCII only.
+            for (QChar letter : text)
+                QTest::sendKeyEvent(QTest::Click, searchBox(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
             QCOMPARE(searchBox()->text(), text);
             QTRY_COMPARE(window().dm()->productSearch()->text(), text);
         });
