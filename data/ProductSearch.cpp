@@ -75,6 +75,7 @@ void ProductSearch::readLanguage(int languageColumn)
     // language would hold memory no visitor needs.
     dropLanguage();
     std::vector<Entry> entries;
+    entries.reserve(m_lastCount);
     Statement statement(m_database, m_transaction, indexSql(languageColumn));
     Firebird::IResultSet *cursor = statement.openCursor();
     m_database->call([&] {
@@ -87,7 +88,10 @@ void ProductSearch::readLanguage(int languageColumn)
                 entry.product.code = varyingText(statement, message, CodeColumn);
                 entry.product.name = varyingText(statement, message, NameColumn);
                 entry.product.document = varyingText(statement, message, DocumentColumn);
-                entry.key = TextFold::fold(entry.product.name) + kKeySeparator + TextFold::fold(entry.product.code);
+                entry.key.reserve(entry.product.name.size() + 1 + entry.product.code.size());
+                TextFold::appendFolded(entry.key, entry.product.name);
+                entry.key += kKeySeparator;
+                TextFold::appendFolded(entry.key, entry.product.code);
                 entries.push_back(std::move(entry));
             }
             cursor->close(&status);
@@ -96,6 +100,7 @@ void ProductSearch::readLanguage(int languageColumn)
             throw;
         }
     });
+    m_lastCount = entries.size();
     m_entries = std::move(entries);
     m_indexColumn = languageColumn;
 }

@@ -82,6 +82,8 @@ private:
     Transaction *m_transaction;
     int m_indexColumn = 0; // the language m_entries were read for
     std::vector<Entry> m_entries;
+    // How many the last language had: the next has as many.
+    size_t m_lastCount = 0;
     QString m_text;
     int m_column = 0;
     std::vector<int> m_matches; // indices into m_entries

@@ -12,6 +12,8 @@ namespace vitrana {
 namespace TextFold {
 
 QString fold(QStringView text);
+// Appends the folded text to out.
+void appendFolded(QString &out, QStringView text);
 
 } // namespace TextFold
 
