@@ -41,44 +41,42 @@ constexpr int kTurkish = 1;
 const QString kCommonText = QStringLiteral("AYDINLATMA");
 const QString kMissingText = QStringLiteral("zzqx");
 
-double medianMs(const std::function<void()> &work, int runs = kRuns)
+double median(std::vector<double> times)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[size_t(runs / 2)];
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // The floor: the client prepares the search's statement and fetches every
 // row into the statement's buffer, decoding nothing.
-double bareClientMs(DataModule &dm, int &rows)
+int bareClient(DataModule &dm)
 {
-    return medianMs([&] {
-        rows = 0;
-        vitrana::Statement statement(dm.database(), dm.transaction(), ProductSearch::indexSql(kTurkish));
-        Firebird::IResultSet *cursor = statement.openCursor();
-        vitrana::fbErrors([&] {
-            vitrana::FbStatus status;
-            while (cursor->fetchNext(&status, statement.outputBuffer()) == Firebird::IStatus::RESULT_OK)
-                ++rows;
-            cursor->close(&status);
-        });
+    int rows = 0;
+    vitrana::Statement statement(dm.database(), dm.transaction(), ProductSearch::indexSql(kTurkish));
+    Firebird::IResultSet *cursor = statement.openCursor();
+    vitrana::fbErrors([&] {
+        vitrana::FbStatus status;
+        while (cursor->fetchNext(&status, statement.outputBuffer()) == Firebird::IStatus::RESULT_OK)
+            ++rows;
+        cursor->close(&status);
     });
+    return rows;
 }
 
 // The first search in a language: the names are read, folded and matched.
-double firstSearchMs(DataModule &dm, const QString &text, int &shown)
+int firstSearch(DataModule &dm, const QString &text)
 {
-    return medianMs([&] {
-        ProductSearch search(dm.database(), dm.transaction());
-        search.search(text, kTurkish);
-        shown = search.rowCount();
-    });
+    ProductSearch search(dm.database(), dm.transaction());
+    search.search(text, kTurkish);
+    return search.rowCount();
 }
 
 // A later search in the same language: the names are in memory.
@@ -86,13 +84,13 @@ double laterSearchMs(DataModule &dm, const QString &text, int &matches)
 {
     ProductSearch search(dm.database(), dm.transaction());
     search.search(QStringLiteral("a"), kTurkish);
-    bool other = false;
-    return medianMs([&] {
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
         // Alternating texts, as a visitor typing on changes it.
-        search.search(other ? text + QLatin1Char(' ') : text, kTurkish);
-        other = !other;
+        times.push_back(elapsedMs([&] { search.search(run % 2 ? text + QLatin1Char(' ') : text, kTurkish); }));
         matches = search.matchCount();
-    });
+    }
+    return median(times);
 }
 
 } // namespace
@@ -128,15 +126,20 @@ int main(int argc, char *argv[])
                            QStringLiteral("SYSDBA"), QString());
 
         // Warm the page cache before measuring.
-        int rows = 0, shown = 0, matches = 0;
-        bareClientMs(dm, rows);
-        const double floor = bareClientMs(dm, rows);
-        const double common = firstSearchMs(dm, kCommonText, shown);
-        if (shown != ProductSearch::kChunk)
-            throw vitrana::Error(QStringLiteral("The common text showed %1 rows, not a chunk").arg(shown));
-        const double missing = firstSearchMs(dm, kMissingText, shown);
-        if (shown != 0)
-            throw vitrana::Error(QStringLiteral("The missing text found %1 rows").arg(shown));
+        int rows = bareClient(dm), shown = 0, matches = 0;
+        // Turn about, so that the floor and the searches see the same
+        // machine: other work on it comes and goes.
+        std::vector<double> floors, commons, missings;
+        for (int run = 0; run < kRuns; ++run) {
+            floors.push_back(elapsedMs([&] { rows = bareClient(dm); }));
+            commons.push_back(elapsedMs([&] { shown = firstSearch(dm, kCommonText); }));
+            if (shown != ProductSearch::kChunk)
+                throw vitrana::Error(QStringLiteral("The common text showed %1 rows, not a chunk").arg(shown));
+            missings.push_back(elapsedMs([&] { shown = firstSearch(dm, kMissingText); }));
+            if (shown != 0)
+                throw vitrana::Error(QStringLiteral("The missing text found %1 rows").arg(shown));
+        }
+        const double floor = median(floors), common = median(commons), missing = median(missings);
         std::printf("search.first_results_vs_client ratio=%.2f target<=1.5 rows=%d client_ms=%.1f search_ms=%.1f\n",
                     common / floor, rows, floor, common);
         std::printf("search.first_no_match_vs_client ratio=%.2f target<=1.5 client_ms=%.1f search_ms=%.1f\n",
