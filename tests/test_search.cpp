@@ -190,6 +190,9 @@ private Q_SLOTS:
         QCOMPARE(results()->model()->rowCount(), ProductSearch::kChunk);
         QCOMPARE(shownResults().first(), QStringLiteral("Vida 0001"));
         QScrollBar *bar = results()->verticalScrollBar();
+        // The list lays its new rows out from the event loop.
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(results()->model()->rowCount(), ProductSearch::kChunk);
         bar->setValue(bar->maximum());
         QTRY_COMPARE(results()->model()->rowCount(), kScrews);
         QCOMPARE(shownResults().last(), QStringLiteral("Vida %1").arg(kScrews));
@@ -207,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
 
         // A touch on a row far down the list.
+        QTRY_VERIFY(results()->verticalScrollBar()->maximum() > 0);
         const QModelIndex far = results()->model()->index(600, 0);
         results()->scrollTo(far, QAbstractItemView::PositionAtTop);
         const int scrolled = results()->verticalScrollBar()->value();
