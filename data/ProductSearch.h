@@ -13,8 +13,9 @@ class Transaction;
 // The visitor's product search, as a one-column list model of the names of
 // the matching products in catalogue order.
 //
-// Firebird 3 has no collation that ignores accents and folds the Turkish
-// i's for the catalogue's character set, so the match is made here: the
+// Firebird 3's accent-insensitive collation misses some accented words
+// with CONTAINING and would scan the table at every key, so the match is
+// made here: the
 // code, name and document of every product in one language are read once
 // (one statement whose text comes from the catalogue's own column names,
 // never from what the visitor typed) and kept with a folded key; each search
