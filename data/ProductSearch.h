@@ -15,11 +15,10 @@ class Transaction;
 //
 // Firebird 3's accent-insensitive collation misses some accented words
 // with CONTAINING and would scan the table at every key, so the match is
-// made here: the
-// code, name and document of every product in one language are read once
-// (one statement whose text comes from the catalogue's own column names,
-// never from what the visitor typed) and kept with a folded key; each search
-// is then a scan of that key list in memory. A language is read again only
+// made here: the code, name and document of every product in one language
+// are read once (one statement whose text comes from the catalogue's own
+// column names, never from what the visitor typed) and kept with a folded
+// key; each search is then a scan of that key list in memory. A language is read again only
 // when the visitor switches to it; the catalogue going away drops it.
 //
 // The first kChunk matches show at once; the rest come as a view scrolls
