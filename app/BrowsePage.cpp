@@ -4,7 +4,7 @@ namespace vitrana {
 
 namespace {
 // Link labels were numbered before the pages were; the home page has 2.
-constexpr std::array<int, 5> kLinkLabelNumbers = {2, 1, 3, 4, 5};
+constexpr std::array<int, 6> kLinkLabelNumbers = {2, 1, 3, 4, 5, 6};
 constexpr std::array<const char *, kLanguageSlots> kInitialSwitchCaptions = {".", ".", ".", "ispanyol", "almanca"};
 } // namespace
 

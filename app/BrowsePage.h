@@ -8,8 +8,8 @@
 
 namespace vitrana {
 
-// What pages 1 to 4 share: the home and back buttons, the five language
-// switch buttons, the link label and the small decoration. Page p (1 to 4)
+// What pages 1 to 5 share: the home and back buttons, the five language
+// switch buttons, the link label and the small decoration. Page p (1 to 5)
 // names its controls after sheet p + 1: btTS2AnaSayfa, btTS2_Turkce, ...
 class BrowsePage : public PicturePanel
 {

@@ -85,6 +85,16 @@ void DataAwareList::setDataSource(DataSource *source)
         [](const QModelIndex &cell) { return cell.row(); });
 }
 
+void DataAwareList::setPlainModel(QAbstractItemModel *plain)
+{
+    setDataSource(nullptr);
+    QItemSelectionModel *previous = selectionModel();
+    setModel(plain);
+    if (previous != selectionModel())
+        delete previous;
+    showField();
+}
+
 void DataAwareList::setFieldName(const QString &fieldName)
 {
     m_fieldName = fieldName;
@@ -94,8 +104,14 @@ void DataAwareList::setFieldName(const QString &fieldName)
 void DataAwareList::showField()
 {
     Dataset *dts = dataSet();
-    if (!dts)
+    if (!dts) {
+        // A list given a plain model (the search's results) shows its one
+        // column across the width.
+        if (model() && model()->columnCount() > 0)
+            setColumnWidth(0, viewport()->width());
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
         return;
+    }
     // A field the dataset does not have shows nothing, as an unbound column.
     const int shown = dts->findField(m_fieldName);
     for (int column = 0; column < dts->columnCount(); ++column)

@@ -20,6 +20,8 @@ public:
     ~DataAwareList() override;
 
     void setDataSource(DataSource *source);
+    // Shows a plain one-column model instead of a data source.
+    void setPlainModel(QAbstractItemModel *model);
     DataSource *dataSource() const { return m_source; }
     // Shows the field of that name; switching the field repaints, it never
     // fetches again.

@@ -17,6 +17,7 @@
 #include "app/MenuPage.h"
 #include "app/ProductPage.h"
 #include "app/ProductPictures.h"
+#include "app/SearchPage.h"
 #include "data/CatalogueVocabulary.h"
 #include "data/DataModule.h"
 #include "data/AttachAttempt.h"
@@ -141,7 +142,8 @@ void MainWindow::buildPages()
                                      {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}},
                                      &LanguageCaptions::product);
     m_productPage = new ProductPage;
-    const QList<QWidget *> panels = {m_home, m_menu, m_categoryPage, m_productListPage, m_productPage};
+    m_searchPage = new SearchPage(SearchPageIndex);
+    const QList<QWidget *> panels = {m_home, m_menu, m_categoryPage, m_productListPage, m_productPage, m_searchPage};
     for (int index = 0; index < panels.size(); ++index) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
@@ -161,6 +163,10 @@ void MainWindow::buildPages()
     });
     connect(m_menu, &MenuPage::groupsChosen, this, [this] { ErrorBox::guard([&] { showGroups(); }, this); });
     connect(m_menu, &MenuPage::sectorsChosen, this, [this] { ErrorBox::guard([&] { showSectors(); }, this); });
+    connect(m_menu, &MenuPage::searchChosen, this, [this] { ErrorBox::guard([&] { showSearch(); }, this); });
+    connect(m_searchPage, &SearchPage::searchRequested, this,
+            [this](const QString &text) { ErrorBox::guard([&] { runSearch(text); }, this); });
+    connect(m_searchPage, &ListPage::goOnRequested, this, [this] { ErrorBox::guard([&] { openSearchResult(); }, this); });
     connect(m_categoryPage, &ListPage::goOnRequested, this, [this] { ErrorBox::guard([&] { openCategory(); }, this); });
     connect(m_productListPage, &ListPage::goOnRequested, this,
             [this] { ErrorBox::guard([&] { openProduct(); }, this); });
@@ -178,6 +184,8 @@ void MainWindow::buildPages()
 void MainWindow::showOnScreen(bool kioskRequested)
 {
     if (kioskRequested || m_settings.kioskEnabled()) {
+        // Before the design is taken for scaling: the list makes room.
+        m_searchPage->setKeyboardShown(true);
         m_stage->setScaling(true);
         ScreenPlacement::coverWholeScreen(this, ScreenPlacement::screenNamed(m_settings.kiosk().screen));
     }
@@ -218,6 +226,16 @@ void MainWindow::connectPage(BrowsePage *page)
             [this](int slot) { ErrorBox::guard([&] { switchLanguage(slot); }, this); });
     const int index = page->pageIndex();
     connect(page, &BrowsePage::backRequested, this, [this, index] {
+        if (index == SearchPageIndex) {
+            showPage(MenuPageIndex);
+            return;
+        }
+        if (index == ProductPageIndex && m_productOrigin == SearchPageIndex) {
+            // The search as it was left: its text, its rows, its place.
+            showPage(SearchPageIndex);
+            m_searchPage->list()->setFocus();
+            return;
+        }
         showPage(index == MenuPageIndex ? HomePageIndex : index - 1);
         // Back on a list, the list has the focus on the row it had.
         if (index == ProductListPageIndex)
@@ -229,7 +247,7 @@ void MainWindow::connectPage(BrowsePage *page)
 
 QList<BrowsePage *> MainWindow::browsePages() const
 {
-    return {m_menu, m_categoryPage, m_productListPage, m_productPage};
+    return {m_menu, m_categoryPage, m_productListPage, m_productPage, m_searchPage};
 }
 
 void MainWindow::showPage(int index)
@@ -374,6 +392,10 @@ void MainWindow::resetLanguage()
         return;
     m_languageSlot = 0;
     m_browseKind = BrowseKind::None;
+    // What one visitor searched is not shown to the next.
+    m_searchPage->clear();
+    if (m_dm)
+        m_dm->productSearch()->clear();
     for (BrowsePage *page : browsePages())
         page->markLanguage(0);
     // The next visitor starts on the first language row, as the first did.
@@ -449,9 +471,15 @@ void MainWindow::applyLanguage()
     m_categoryPage->setHeaderCaption(kind.caption);
     m_categoryPage->list()->setFieldName(QLatin1String(kind.nameField) + suffix());
     m_productListPage->list()->setFieldName(catalogue::productNameField(m_languageSlot));
-    Dataset *products = (m_dm.get()->*kind.products)();
-    m_productPage->changeLanguage(products->fieldAsString(catalogue::productNameField(m_languageSlot)),
-                                  documentPictures(*products), m_pages->currentIndex() == ProductPageIndex);
+    const bool onProduct = m_pages->currentIndex() == ProductPageIndex;
+    const bool onSearchedProduct = onProduct && m_productOrigin == SearchPageIndex;
+    if (!onSearchedProduct) {
+        Dataset *products = (m_dm.get()->*kind.products)();
+        m_productPage->changeLanguage(products->fieldAsString(catalogue::productNameField(m_languageSlot)),
+                                      documentPictures(*products), onProduct);
+    }
+    if (onSearchedProduct || m_pages->currentIndex() == SearchPageIndex)
+        searchAgainInLanguage();
 
     switch (m_pages->currentIndex()) {
     case CategoryPageIndex:
@@ -459,6 +487,9 @@ void MainWindow::applyLanguage()
         break;
     case ProductListPageIndex:
         m_productListPage->list()->setFocus();
+        break;
+    case SearchPageIndex:
+        m_searchPage->searchBox()->setFocus();
         break;
     default:
         break;
@@ -520,7 +551,11 @@ Dataset *MainWindow::currentProducts() const
 
 std::array<QString, 2> MainWindow::documentPictures(Dataset &products) const
 {
-    const QString document = products.fieldAsString(catalogue::productDocumentField(m_languageSlot));
+    return documentPictures(products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
+}
+
+std::array<QString, 2> MainWindow::documentPictures(const QString &document) const
+{
     // The catalogue names pictures inside the language's folder only; a
     // name that leads elsewhere shows the fallback, and the staff find it
     // in the log rather than a visitor in a box.
@@ -537,10 +572,66 @@ void MainWindow::openProduct()
     // The language row is read again: the picture folder is the one of the
     // language being read now.
     m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
+    m_productOrigin = ProductListPageIndex;
     showPage(ProductPageIndex);
     Dataset *product = currentProducts();
     m_productPage->showProduct(product->fieldAsString(catalogue::productNameField(m_languageSlot)),
                                documentPictures(*product));
+}
+
+// Search ----------------------------------------------------------------
+
+void MainWindow::showSearch()
+{
+    ProductSearch *search = requireDataModule().productSearch();
+    showPage(SearchPageIndex);
+    m_searchPage->list()->setPlainModel(search);
+    // A text left from before this language was chosen is searched now.
+    m_searchPage->searchNow();
+    m_searchPage->searchBox()->setFocus();
+}
+
+void MainWindow::runSearch(const QString &text)
+{
+    requireDataModule().productSearch()->search(text, m_languageSlot);
+}
+
+void MainWindow::openSearchResult()
+{
+    ProductSearch *search = requireDataModule().productSearch();
+    const int row = m_searchPage->list()->currentIndex().row();
+    if (row < 0 || row >= search->rowCount())
+        return;
+    const ProductSearch::Product &product = search->product(row);
+    m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
+    m_productOrigin = SearchPageIndex;
+    m_searchedProductId = product.id;
+    showPage(ProductPageIndex);
+    m_productPage->showProduct(product.name, documentPictures(product.document));
+}
+
+void MainWindow::searchAgainInLanguage()
+{
+    ProductSearch *search = requireDataModule().productSearch();
+    DataAwareList *results = m_searchPage->list();
+    const bool onProduct = m_pages->currentIndex() == ProductPageIndex;
+    // The product to stay on: the one shown, else the row the visitor is on.
+    int productId = m_searchedProductId;
+    if (!onProduct) {
+        const int row = results->currentIndex().row();
+        productId = row >= 0 && row < search->rowCount() ? search->product(row).id : 0;
+    }
+    m_searchPage->searchNow();
+    if (onProduct) {
+        const ProductSearch::Product *product = search->findProduct(productId);
+        m_productPage->changeLanguage(product ? product->name : QString(),
+                                      documentPictures(product ? product->document : QString()), true);
+    }
+    const int row = productId ? search->rowOfProduct(productId) : -1;
+    if (row >= 0) {
+        results->setCurrentIndex(search->index(row, 0));
+        results->scrollTo(search->index(row, 0), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void MainWindow::previewPicture(int place)

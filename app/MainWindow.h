@@ -25,10 +25,11 @@ class HomePage;
 class ListPage;
 class MenuPage;
 class ProductPage;
+class SearchPage;
 class StaffCommands;
 class DataModule;
 
-// The main window: five full-window pages in a stack without tabs, the
+// The main window: six full-window pages in a stack without tabs, the
 // browsing state (language slot and whether groups or sectors are browsed)
 // and every transition between the pages. Pages only say what the visitor
 // asked for; this class decides what happens.
@@ -39,7 +40,7 @@ public:
     // What the visitor browses on the category and product list pages;
     // nothing until the menu page has been left once.
     enum class BrowseKind { None, Groups, Sectors };
-    enum Page { HomePageIndex, MenuPageIndex, CategoryPageIndex, ProductListPageIndex, ProductPageIndex };
+    enum Page { HomePageIndex, MenuPageIndex, CategoryPageIndex, ProductListPageIndex, ProductPageIndex, SearchPageIndex };
 
     explicit MainWindow(const QString &settingsFile = QString(), QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -77,6 +78,11 @@ public:
     void showSectors();
     void openCategory();
     void openProduct();
+    void showSearch();
+    // Searches the text in the language being read now.
+    void runSearch(const QString &text);
+    // Opens the product of the search result the visitor chose.
+    void openSearchResult();
     void previewPicture(int place);
     void showPage(int index);
 
@@ -110,6 +116,10 @@ private:
     QString suffix() const;
     Dataset *currentProducts() const;
     std::array<QString, 2> documentPictures(Dataset &products) const;
+    std::array<QString, 2> documentPictures(const QString &document) const;
+    // After a language switch: the search shown, or the one the product
+    // page came from, runs again in the new language, on the same product.
+    void searchAgainInLanguage();
     QList<BrowsePage *> browsePages() const;
 
     // Workers that prepare what the first paint needs; waited for when the
@@ -135,6 +145,11 @@ private:
     ListPage *m_categoryPage = nullptr;
     ListPage *m_productListPage = nullptr;
     ProductPage *m_productPage = nullptr;
+    SearchPage *m_searchPage = nullptr;
+    // The page the product page was opened from, where Back leads.
+    int m_productOrigin = ProductListPageIndex;
+    // The product opened from the search.
+    int m_searchedProductId = 0;
     StaffCommands *m_staffCommands = nullptr;
 };
 

@@ -41,6 +41,8 @@ DataModule::DataModule(Transaction::Mode mode, QObject *parent) : QObject(parent
                        "where prgroups.groups_id = :Prm_Group_ID"),
         m_groupProductSource, QStringLiteral("dsRaporGroups"));
 
+    m_productSearch = new ProductSearch(m_database, m_transaction, this);
+
     m_languages->setTable(QStringLiteral("LANGUAGE"), QStringLiteral("LANG_ID"), QStringLiteral("GEN_LANGUAGE_ID"));
     m_sectors->setTable(QStringLiteral("SECTORS"), QStringLiteral("SECTOR_ID"), QStringLiteral("GEN_SECTORS_ID"));
     m_groups->setTable(QStringLiteral("GROUPS"), QStringLiteral("GROUP_ID"), QStringLiteral("GEN_GROUPS_ID"));

@@ -6,6 +6,7 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/ProductSearch.h"
 #include "data/Transaction.h"
 
 namespace vitrana {
@@ -51,6 +52,9 @@ public:
     DataSource *sectorProductSource() const { return m_sectorProductSource; }
     DataSource *groupProductSource() const { return m_groupProductSource; }
 
+    // The visitor's product search over the current language's names.
+    ProductSearch *productSearch() const { return m_productSearch; }
+
     QList<Dataset *> dataSets() const;
 
 private:
@@ -74,6 +78,7 @@ private:
     DataSource *m_productGroupSource = nullptr;
     DataSource *m_sectorProductSource = nullptr;
     DataSource *m_groupProductSource = nullptr;
+    ProductSearch *m_productSearch = nullptr;
 };
 
 } // namespace vitrana

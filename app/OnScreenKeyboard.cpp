@@ -1,0 +1,147 @@
+#include "app/OnScreenKeyboard.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "app/PictureWidgets.h"
+#include "data/TextFold.h"
+
+namespace vitrana {
+
+namespace {
+struct KeyboardLayout
+{
+    const char *name;
+    // The picture folder's last part, and the start of the language's
+    // name (folded) in its own tongue and in Turkish and English.
+    QStringList codes;
+    QStringList nameStarts;
+    QStringList rows;
+};
+
+const QList<KeyboardLayout> &layouts()
+{
+    static const QList<KeyboardLayout> all = {
+        {"tr", {QStringLiteral("TR")}, {QStringLiteral("turk")},
+         {QStringLiteral("1234567890-"), QStringLiteral("qwertyuıopğü"), QStringLiteral("asdfghjklşi"),
+          QStringLiteral("zxcvbnmöç")}},
+        {"de", {QStringLiteral("DE")}, {QStringLiteral("deutsch"), QStringLiteral("german"), QStringLiteral("alman")},
+         {QStringLiteral("1234567890ß"), QStringLiteral("qwertzuiopü"), QStringLiteral("asdfghjklöä"),
+          QStringLiteral("yxcvbnm-")}},
+        {"fr", {QStringLiteral("FR")}, {QStringLiteral("fran"), QStringLiteral("frans")},
+         {QStringLiteral("1234567890-"), QStringLiteral("azertyuiop"), QStringLiteral("qsdfghjklm"),
+          QStringLiteral("wxcvbnéèçà")}},
+        {"es", {QStringLiteral("ES")}, {QStringLiteral("espa"), QStringLiteral("spanish"), QStringLiteral("ispanyol")},
+         {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjklñ"),
+          QStringLiteral("zxcvbnm")}},
+        // Every other language types on QWERTY.
+        {"en", {}, {}, {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
+                        QStringLiteral("zxcvbnm")}},
+    };
+    return all;
+}
+
+const KeyboardLayout &layoutFor(const QString &pictureFolder, const QString &languageName)
+{
+    QString code = pictureFolder.trimmed();
+    code = code.mid(qMax(code.lastIndexOf(QLatin1Char('\\')), code.lastIndexOf(QLatin1Char('/'))) + 1).toUpper();
+    const QString name = TextFold::fold(languageName.trimmed());
+    for (const KeyboardLayout &layout : layouts()) {
+        if (layout.codes.contains(code))
+            return layout;
+        for (const QString &start : layout.nameStarts) {
+            if (name.startsWith(start))
+                return layout;
+        }
+    }
+    return layouts().constLast();
+}
+
+// Columns of the grid per key: letters take two, so rows can be offset
+// by half a key as on a real keyboard.
+constexpr int kKeySpan = 2;
+} // namespace
+
+OnScreenKeyboard::OnScreenKeyboard(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("onScreenKeyboard"));
+    setFocusPolicy(Qt::NoFocus);
+    // The keys inherit the font, so keys made for another language later
+    // still follow the kiosk's scale.
+    setFont(designFont(QStringLiteral("Tahoma"), 19));
+    setAutoFillBackground(true);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, QColor(0xd5, 0xdd, 0xe5));
+    setPalette(look);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(6, 6, 6, 6);
+    m_grid->setSpacing(4);
+    build(layouts().constLast().rows);
+    m_layout = QLatin1String(layouts().constLast().name);
+}
+
+void OnScreenKeyboard::setLanguage(const QString &pictureFolder, const QString &languageName)
+{
+    const KeyboardLayout &layout = layoutFor(pictureFolder, languageName);
+    if (m_layout == QLatin1String(layout.name))
+        return;
+    m_layout = QLatin1String(layout.name);
+    build(layout.rows);
+}
+
+QAbstractButton *OnScreenKeyboard::key(const QString &text) const
+{
+    for (QAbstractButton *key : m_keys) {
+        if (key->property("typed").toString() == text)
+            return key;
+    }
+    return nullptr;
+}
+
+void OnScreenKeyboard::build(const QStringList &rows)
+{
+    qDeleteAll(m_keys);
+    m_keys.clear();
+    const auto addKey = [this](const QString &caption, const QString &typed, int key, int row, int column, int span) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(QStringLiteral("key_") + (key == Qt::Key_Space ? QStringLiteral("space") : typed));
+        button->setProperty("typed", typed);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        connect(button, &QAbstractButton::clicked, this, [this, key, typed] { press(key, typed); });
+        m_grid->addWidget(button, row, column, 1, span);
+        m_keys << button;
+    };
+    int widest = 0;
+    for (const QString &row : rows)
+        widest = qMax(widest, int(row.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString &row = rows.at(r);
+        // Shorter rows are centred under the longer ones.
+        const int indent = (widest - int(row.size())) * kKeySpan / 2;
+        for (int i = 0; i < row.size(); ++i)
+            addKey(row.at(i), row.at(i), Qt::Key_unknown, r, indent + i * kKeySpan, kKeySpan);
+    }
+    const int last = int(rows.size());
+    const int quarter = widest * kKeySpan / 4;
+    addKey(QStringLiteral("⌫"), QStringLiteral("backspace"), Qt::Key_Backspace, last, 0, quarter);
+    addKey(QStringLiteral("␣"), QStringLiteral(" "), Qt::Key_Space, last, quarter, widest * kKeySpan - 2 * quarter);
+    addKey(QStringLiteral("↵"), QStringLiteral("enter"), Qt::Key_Return, last, widest * kKeySpan - quarter, quarter);
+}
+
+void OnScreenKeyboard::press(int key, const QString &typed)
+{
+    if (!m_target)
+        return;
+    // Only letters, digits and the space carry text; the other keys are
+    // the keys they name.
+    const QString text = key == Qt::Key_unknown || key == Qt::Key_Space ? typed : QString();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(m_target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(m_target, &up);
+}
+
+} // namespace vitrana

@@ -1,0 +1,305 @@
+// The visitor's product search on a real catalogue: what a text finds
+// (case, accents, the Turkish i's, codes), results fetched as the list
+// scrolls, Back and language switches keeping the search, the menu's
+// search button, and the keyboard drawn on a kiosk's screen.
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include "MainWindowFixture.h"
+#include "app/OnScreenKeyboard.h"
+#include "app/SearchPage.h"
+
+using namespace vitrana;
+using namespace vitrana::test;
+
+namespace {
+// More than the first chunk of results, so the rest must be fetched.
+constexpr int kScrews = ProductSearch::kChunk + 50;
+
+LanguageRow language(const QString &code, const QString &searchCaption)
+{
+    LanguageRow row = languageRow(QStringLiteral("Language ") + code, code);
+    row.productSearch = searchCaption;
+    return row;
+}
+
+ProductRow product(const QString &code, const QString &turkish, const QString &english)
+{
+    return {code, 0, 0, {turkish, english, english}, QStringList(3, code + QStringLiteral(".pdf"))};
+}
+} // namespace
+
+class SearchTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<Boxes> m_boxes;
+    std::unique_ptr<MainWindow> m_window;
+
+    MainWindow &window() { return *m_window; }
+    QLineEdit *searchBox() { return child<QLineEdit>(m_window.get(), QStringLiteral("edSearch")); }
+    DataAwareList *results() { return child<DataAwareList>(m_window.get(), QStringLiteral("lvSearchResults")); }
+
+    QStringList shownResults()
+    {
+        QStringList rows;
+        QAbstractItemModel *model = results()->model();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString();
+        return rows;
+    }
+
+    // From the home page: the language of the slot, then the search.
+    void openSearch(const QString &languageButton = QStringLiteral("btMTurkce"))
+    {
+        checked([&] {
+            click(m_window.get(), languageButton);
+            click(m_window.get(), QStringLiteral("btArama"));
+            QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+            QVERIFY(searchBox()->hasFocus());
+        });
+    }
+
+    // Types as a visitor does and waits for the pause to run the search.
+    void type(const QString &text)
+    {
+        checked([&] {
+            // Letter by letter with the text a key of the visitor's own
+            // keyboard sends: QTest's key names cover ASCII only.
+            for (QChar letter : text)
+                QTest::sendKeyEvent(QTest::Click, searchBox(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+            QCOMPARE(searchBox()->text(), text);
+            QTRY_COMPARE(window().dm()->productSearch()->text(), text);
+        });
+    }
+
+    void startWindow(bool kiosk)
+    {
+        checked([&] {
+            m_window = std::make_unique<MainWindow>();
+            if (kiosk)
+                m_window->showOnScreen(true);
+            showAndSettle(*m_window);
+            QCOMPARE(m_boxes->errors(), QStringList());
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpApplication();
+        m_sandbox = std::make_unique<Sandbox>();
+        m_sandbox->createCatalogue();
+        auto writer = m_sandbox->writer();
+        writer->addLanguage(language(QStringLiteral("TR"), QStringLiteral("Ürün ara")));
+        writer->addLanguage(language(QStringLiteral("EN"), QStringLiteral("Search")));
+        // A language whose catalogue has no caption for the search.
+        writer->addLanguage(language(QStringLiteral("FR"), QString()));
+        for (const char *code : {"TR", "EN", "FR"})
+            m_sandbox->makeFolder(QStringLiteral("Pictures/") + QLatin1String(code));
+        writer->addProduct(product(QStringLiteral("KV-1001"), QStringLiteral("Kırmızı Çeşme"),
+                                   QStringLiteral("Red Fountain")));
+        writer->addProduct(product(QStringLiteral("KV-1002"), QStringLiteral("İSTANBUL Lavabosu"),
+                                   QStringLiteral("Istanbul Basin")));
+        writer->addProduct(product(QStringLiteral("KV-1003"), QStringLiteral("Café Masası"),
+                                   QStringLiteral("Cafe Table")));
+        writer->addProduct(product(QStringLiteral("KV-1004"), QStringLiteral("Irmak Duş Başlığı"),
+                                   QStringLiteral("River Shower Head")));
+        for (int n = 1; n <= kScrews; ++n) {
+            const QString number = QString::number(n).rightJustified(4, QLatin1Char('0'));
+            writer->addProduct(product(QStringLiteral("VD-") + number, QStringLiteral("Vida ") + number,
+                                       QStringLiteral("Screw ") + number));
+        }
+        writer->commit();
+    }
+
+    void cleanupTestCase() { m_sandbox.reset(); }
+
+    void init()
+    {
+        m_boxes = std::make_unique<Boxes>();
+        startWindow(false);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        QCOMPARE(m_boxes->errors(), QStringList());
+        m_boxes.reset();
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        const QString red = QStringLiteral("Kırmızı Çeşme");
+        const QString istanbul = QStringLiteral("İSTANBUL Lavabosu");
+        const QString cafe = QStringLiteral("Café Masası");
+        const QString river = QStringLiteral("Irmak Duş Başlığı");
+        QTest::newRow("lower finds upper") << QStringLiteral("lavabo") << QStringList{istanbul};
+        QTest::newRow("upper finds lower") << QStringLiteral("MASASI") << QStringList{cafe};
+        QTest::newRow("no accents find accents") << QStringLiteral("cesme") << QStringList{red};
+        QTest::newRow("accents find no accents") << QStringLiteral("CAFÉ") << QStringList{cafe};
+        QTest::newRow("accent on another letter") << QStringLiteral("caf\u00eb") << QStringList{cafe};
+        QTest::newRow("dotted i finds dotless") << QStringLiteral("kirmizi") << QStringList{red};
+        QTest::newRow("dotless i finds dotless") << QStringLiteral("kırmızı") << QStringList{red};
+        QTest::newRow("capital I finds dotless") << QStringLiteral("KIRMIZI") << QStringList{red};
+        QTest::newRow("dotted capital İ finds capital I") << QStringLiteral("İrmak") << QStringList{river};
+        QTest::newRow("dotless ı finds dotted capital İ") << QStringLiteral("ıstanbul") << QStringList{istanbul};
+        QTest::newRow("dotted i finds dotted capital İ") << QStringLiteral("istanbul") << QStringList{istanbul};
+        QTest::newRow("dotted capital İ finds itself") << QStringLiteral("İSTANBUL") << QStringList{istanbul};
+        QTest::newRow("code") << QStringLiteral("kv-1003") << QStringList{cafe};
+        QTest::newRow("several, in catalogue order") << QStringLiteral("kv-100")
+                                                      << QStringList{red, istanbul, cafe, river};
+        QTest::newRow("spaces around") << QStringLiteral("  duş ") << QStringList{river};
+        QTest::newRow("no match") << QStringLiteral("zzz") << QStringList{};
+        QTest::newRow("not across name and code") << QStringLiteral("basligikv") << QStringList{};
+    }
+
+    void matching()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        openSearch();
+        type(text);
+        QCOMPARE(shownResults(), found);
+    }
+
+    void resultsUpdateWhileTyping()
+    {
+        openSearch();
+        type(QStringLiteral("kv-100"));
+        QCOMPARE(shownResults().size(), 4);
+        QTest::keyClick(searchBox(), Qt::Key_2);
+        QTRY_COMPARE(shownResults(), QStringList{QStringLiteral("İSTANBUL Lavabosu")});
+        // Emptied, the box finds nothing rather than everything.
+        searchBox()->selectAll();
+        QTest::keyClick(searchBox(), Qt::Key_Backspace);
+        QTRY_COMPARE(window().dm()->productSearch()->text(), QString());
+        QCOMPARE(shownResults(), QStringList());
+    }
+
+    void moreThanOneChunkIsFetchedAsTheListScrolls()
+    {
+        openSearch();
+        type(QStringLiteral("vida"));
+        ProductSearch *search = window().dm()->productSearch();
+        QCOMPARE(search->matchCount(), kScrews);
+        QCOMPARE(results()->model()->rowCount(), ProductSearch::kChunk);
+        QCOMPARE(shownResults().first(), QStringLiteral("Vida 0001"));
+        QScrollBar *bar = results()->verticalScrollBar();
+        // The list lays its new rows out from the event loop.
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(results()->model()->rowCount(), ProductSearch::kChunk);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(results()->model()->rowCount(), kScrews);
+        QCOMPARE(shownResults().last(), QStringLiteral("Vida %1").arg(kScrews));
+    }
+
+    void enterAndTouchOpenTheProductAndBackKeepsTheSearch()
+    {
+        openSearch();
+        type(QStringLiteral("vida"));
+        // Enter in the box opens the first result.
+        QTest::keyClick(searchBox(), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Vida 0001"));
+        click(m_window.get(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+
+        // A touch on a row far down the list.
+        QTRY_VERIFY(results()->verticalScrollBar()->maximum() > 0);
+        const QModelIndex far = results()->model()->index(600, 0);
+        results()->scrollTo(far, QAbstractItemView::PositionAtTop);
+        const int scrolled = results()->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QTest::mouseClick(results()->viewport(), Qt::LeftButton, {}, results()->visualRect(far).center());
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Vida 0601"));
+
+        click(m_window.get(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+        QCOMPARE(searchBox()->text(), QStringLiteral("vida"));
+        QCOMPARE(results()->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(results()->currentIndex().row(), 600);
+        // Back from the search leads to the menu.
+        click(m_window.get(), QStringLiteral("btTS6Geri"));
+        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+    }
+
+    void languageSwitchSearchesAgain()
+    {
+        openSearch();
+        type(QStringLiteral("fountain"));
+        QCOMPARE(shownResults(), QStringList());
+        click(m_window.get(), QStringLiteral("btTS6_Ingilizce"));
+        QCOMPARE(searchBox()->text(), QStringLiteral("fountain"));
+        QCOMPARE(shownResults(), QStringList{QStringLiteral("Red Fountain")});
+
+        // On the product page opened from the search, the same product in
+        // the new language, and Back to the search in that language.
+        QTest::keyClick(searchBox(), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        click(m_window.get(), QStringLiteral("btTS5_Turkce"));
+        QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Kırmızı Çeşme"));
+        click(m_window.get(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+        QCOMPARE(searchBox()->text(), QStringLiteral("fountain"));
+        QCOMPARE(shownResults(), QStringList());
+    }
+
+    void searchButtonOnlyForLanguagesWithACaption()
+    {
+        click(m_window.get(), QStringLiteral("btMTurkce"));
+        auto *button = child<QAbstractButton>(m_window.get(), QStringLiteral("btArama"));
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Ürün ara"));
+        click(m_window.get(), QStringLiteral("btTS2_Fransizca"));
+        QVERIFY(!button->isVisible());
+        click(m_window.get(), QStringLiteral("btTS2_Ingilizce"));
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Search"));
+    }
+
+    void keyboardOnlyInKioskMode()
+    {
+        openSearch();
+        QVERIFY(!child<OnScreenKeyboard>(m_window.get(), QStringLiteral("onScreenKeyboard"))->isVisible());
+    }
+
+    void kioskKeyboardTypesIntoTheBox()
+    {
+        m_window.reset();
+        startWindow(true);
+        openSearch();
+        auto *keyboard = child<OnScreenKeyboard>(m_window.get(), QStringLiteral("onScreenKeyboard"));
+        QVERIFY(keyboard->isVisible());
+        QCOMPARE(keyboard->layoutName(), QStringLiteral("tr"));
+        for (const QString &letter : {QStringLiteral("ç"), QStringLiteral("e"), QStringLiteral("ş")}) {
+            QAbstractButton *key = keyboard->key(letter);
+            QVERIFY2(key, qPrintable(letter));
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+        QTest::mouseClick(keyboard->key(QStringLiteral("backspace")), Qt::LeftButton);
+        QTest::mouseClick(keyboard->key(QStringLiteral("ş")), Qt::LeftButton);
+        QCOMPARE(searchBox()->text(), QStringLiteral("çeş"));
+        // The keys never take the focus from the box.
+        QVERIFY(searchBox()->hasFocus());
+        QTRY_COMPARE(shownResults(), QStringList{QStringLiteral("Kırmızı Çeşme")});
+        QTest::mouseClick(keyboard->key(QStringLiteral("enter")), Qt::LeftButton);
+        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+
+        // Another language, its own layout; a physical key still types.
+        click(m_window.get(), QStringLiteral("btTS5Geri"));
+        click(m_window.get(), QStringLiteral("btTS6_Ingilizce"));
+        QCOMPARE(keyboard->layoutName(), QStringLiteral("en"));
+        QVERIFY(!keyboard->key(QStringLiteral("ş")));
+        QTest::keyClick(searchBox(), Qt::Key_X);
+        QCOMPARE(searchBox()->text(), QStringLiteral("çeşx"));
+    }
+};
+
+VITRANA_TEST_MAIN(SearchTest)
+#include "test_search.moc"
