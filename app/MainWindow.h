@@ -26,6 +26,8 @@ class ListPage;
 class MenuPage;
 class ProductPage;
 class StaffCommands;
+class UsageLog;
+class AttractLoop;
 class DataModule;
 
 // The main window: five full-window pages in a stack without tabs, the
@@ -58,6 +60,10 @@ public:
     DesignStage *designStage() const { return m_stage; }
     // Brings the window back home when the visitor has walked away.
     IdleReturn *idleReturn() const { return m_idleReturn; }
+    // The slideshow shown on the home page after a quiet while.
+    AttractLoop *attractLoop() const { return m_attract; }
+    // Where product pages, searches and languages are counted.
+    UsageLog &usageLog() const { return *m_usage; }
     // Closes every dialog, message box, preview and report window and
     // shows the home page with no language chosen, as at start; a print
     // job being fed to the printer is finished first.
@@ -77,6 +83,9 @@ public:
     void showSectors();
     void openCategory();
     void openProduct();
+    // The next or previous product of the list the product page came from;
+    // nothing at either end.
+    void openNeighbour(int step);
     void previewPicture(int place);
     void showPage(int index);
 
@@ -110,6 +119,12 @@ private:
     QString suffix() const;
     Dataset *currentProducts() const;
     std::array<QString, 2> documentPictures(Dataset &products) const;
+    std::array<QString, 2> picturesOfDocument(const QString &document) const;
+    void showCurrentProduct();
+    void decodeNeighboursAhead(Dataset &products);
+    QString currentDocumentAddress(Dataset &products) const;
+    void startAttractLoop();
+    void stopAttractLoop();
     QList<BrowsePage *> browsePages() const;
 
     // Workers that prepare what the first paint needs; waited for when the
@@ -136,6 +151,8 @@ private:
     ListPage *m_productListPage = nullptr;
     ProductPage *m_productPage = nullptr;
     StaffCommands *m_staffCommands = nullptr;
+    std::unique_ptr<UsageLog> m_usage;
+    AttractLoop *m_attract = nullptr;
 };
 
 } // namespace vitrana
