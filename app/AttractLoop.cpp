@@ -111,9 +111,6 @@ void AttractLoop::start(QList<AttractSlide> slides)
     setGeometry(parentWidget()->rect());
     QWidget::show();
     raise();
-    // The pictures are decoded for the place they will have, not for the
-    // one it has before the layout has run.
-    layout()->activate();
     showSlide(0);
     m_slideTimer.start();
 }
@@ -145,6 +142,8 @@ void AttractLoop::showSlide(int index)
     const AttractSlide &slide = m_slides.at(index);
     m_name->setText(slide.name);
     m_invitation->setText(slide.invitation);
+    // New texts may move the picture's place; it is decoded for the new one.
+    layout()->activate();
     const quint64 request = ++m_request;
     const QSize box = pictureBox();
     QImage ready;
