@@ -19,11 +19,19 @@ namespace vitrana {
 namespace {
 // One thread, kept: the slideshow is slow and must not take the threads
 // of the product page.
+class SlidePool : public QThreadPool
+{
+public:
+    SlidePool()
+    {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+
 QThreadPool &slideDecoders()
 {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    pool.setExpiryTimeout(-1);
+    static SlidePool pool;
     return pool;
 }
 
