@@ -16,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "data/DataModule.h"
 #include "platform/ErrorBox.h"
+#include "platform/JpegLoader.h"
 #include "resources/Resources.h"
 
 using namespace vitrana;
