@@ -32,6 +32,8 @@ IdleReturn::IdleReturn(std::chrono::milliseconds interval, QObject *parent) : QO
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &IdleReturn::idle);
+    m_attractTimer.setSingleShot(true);
+    connect(&m_attractTimer, &QTimer::timeout, this, &IdleReturn::attractDue);
     setInterval(interval);
     // On the application, so that input to every window is seen before
     // any widget takes it.
@@ -58,12 +60,34 @@ void IdleReturn::restart()
         m_timer.stop();
 }
 
+void IdleReturn::setAttractInterval(std::chrono::milliseconds interval)
+{
+    m_attractTimer.setInterval(interval);
+    restartAttract();
+}
+
+void IdleReturn::restartAttract()
+{
+    if (m_attractTimer.intervalAsDuration().count() > 0)
+        m_attractTimer.start();
+    else
+        m_attractTimer.stop();
+}
+
 bool IdleReturn::eventFilter(QObject *watched, QEvent *event)
 {
     // An input event is seen here once for its window and again for its
-    // widget; starting the timer again costs next to nothing.
-    if (isInput(event->type()))
-        restart();
+    // widget; starting the timers again costs next to nothing.
+    if (!isInput(event->type()))
+        return QObject::eventFilter(watched, event);
+    restart();
+    restartAttract();
+    const bool swallow = m_swallow;
+    Q_EMIT inputSeen();
+    if (swallow) {
+        event->accept();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

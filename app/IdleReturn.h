@@ -10,6 +10,8 @@ namespace vitrana {
 // Watches the whole program's input and says when nobody has touched the
 // screen, moved the mouse or pressed a key for a while: the visitor has
 // walked away. Any window's input counts, dialogs and message boxes too.
+// A second, shorter quiet time says when to invite a passer-by; it is
+// started again by input and by whoever shows the page it applies to.
 class IdleReturn : public QObject
 {
     Q_OBJECT
@@ -25,14 +27,28 @@ public:
     // Starts the quiet time afresh, as input does.
     void restart();
 
+    // A zero interval never reports; counted from now.
+    void setAttractInterval(std::chrono::milliseconds interval);
+    std::chrono::milliseconds attractInterval() const { return m_attractTimer.intervalAsDuration(); }
+    bool attractWaiting() const { return m_attractTimer.isActive(); }
+    void restartAttract();
+    // While set, input is taken here after it is reported, so the touch
+    // that ends a slideshow does not also press what lies under it.
+    void setSwallowInput(bool swallow) { m_swallow = swallow; }
+
 Q_SIGNALS:
     void idle();
+    void attractDue();
+    // Any touch, click or key, before a control sees it.
+    void inputSeen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTimer m_timer;
+    QTimer m_attractTimer;
+    bool m_swallow = false;
 };
 
 } // namespace vitrana

@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/AttractLoop.h"
 #include "app/CatalogueUpdates.h"
 #include "app/DesignStage.h"
 #include "app/HomePage.h"
@@ -31,6 +32,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/TerminationSignals.h"
+#include "platform/UsageLog.h"
 #include "preview/PreviewWindow.h"
 #include "reports/ReportWindow.h"
 #include "reports/StaffCommands.h"
@@ -115,6 +117,16 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
         link->setAddress(m_settings.webAddress());
     m_idleReturn = new IdleReturn(std::chrono::seconds(m_settings.kiosk().idleSeconds), this);
     connect(m_idleReturn, &IdleReturn::idle, this, &MainWindow::returnHomeWhenIdle);
+    m_usage = std::make_unique<UsageLog>(m_settings.usageFolder());
+    m_attract = new AttractLoop(m_productPage->pictureCache(), this);
+    m_idleReturn->setAttractInterval(std::chrono::seconds(m_settings.kiosk().attractSeconds));
+    connect(m_idleReturn, &IdleReturn::attractDue, this, [this] { ErrorBox::guard([this] { startAttractLoop(); }, this); });
+    connect(m_idleReturn, &IdleReturn::inputSeen, this, [this] {
+        if (m_attract->running()) {
+            stopAttractLoop();
+            showPage(HomePageIndex);
+        }
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -172,6 +184,9 @@ void MainWindow::buildPages()
             [this] { ErrorBox::guard([&] { openProduct(); }, this); });
     connect(m_productPage, &ProductPage::pictureClicked, this,
             [this](int place) { ErrorBox::guard([&] { previewPicture(place); }, this); });
+    connect(m_productPage, &ProductPage::nextRequested, this, [this] { ErrorBox::guard([&] { openNeighbour(1); }, this); });
+    connect(m_productPage, &ProductPage::previousRequested, this,
+            [this] { ErrorBox::guard([&] { openNeighbour(-1); }, this); });
     for (BrowsePage *page : browsePages())
         connectPage(page);
     // The pages' pictures and right-anchored buttons follow the scale.
@@ -252,9 +267,18 @@ QList<BrowsePage *> MainWindow::browsePages() const
 
 void MainWindow::showPage(int index)
 {
+    // A search counts once, with the words the visitor settled on, when
+    // the search page is left, not once per letter typed.
+    if (m_pages->currentIndex() == SearchPageIndex && index != SearchPageIndex) {
+        if (const QString words = m_searchPage->searchBox()->text().simplified(); !words.isEmpty())
+            m_usage->recordSearch(m_captions.language, words);
+    }
     m_pages->setCurrentIndex(index);
     if (index == HomePageIndex && m_updates && m_updates->ready())
         takeCatalogueUpdate();
+    // The slideshow's quiet time counts on the home page only.
+    if (index == HomePageIndex && m_idleReturn)
+        m_idleReturn->restartAttract();
 }
 
 DataModule &MainWindow::requireDataModule() const
@@ -310,6 +334,7 @@ void MainWindow::takeCatalogueUpdate()
 {
     qCInfo(lcCatalogue).noquote() << "Taking the new catalogue";
     closeSecondaryWindows();
+    stopAttractLoop();
     m_updates->takenCurrent();
     m_productPage->dropPictures();
     m_home->showCatalogueNotice(true);
@@ -336,6 +361,7 @@ void MainWindow::catalogueAttached()
 void MainWindow::catalogueUnavailable(const QString &message, bool wasAttached)
 {
     closeSecondaryWindows();
+    stopAttractLoop();
     showPage(HomePageIndex);
     m_home->showCatalogueNotice(true);
     // Shown from the event loop: the link goes on trying meanwhile, and
@@ -368,6 +394,63 @@ void MainWindow::returnHomeWhenIdle()
     if (m_pages->currentIndex() != HomePageIndex)
         showPage(HomePageIndex);
     resetLanguage();
+}
+
+void MainWindow::stopAttractLoop()
+{
+    m_idleReturn->setSwallowInput(false);
+    m_attract->stop();
+}
+
+void MainWindow::startAttractLoop()
+{
+    // Only a home page left alone invites: not over a dialog, a preview, a
+    // report or the notice of a catalogue being reached.
+    if (m_attract->running() || m_pages->currentIndex() != HomePageIndex || !m_dm || !m_dm->database()->connected()
+        || QApplication::activeModalWidget())
+        return;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()
+            && (qobject_cast<PreviewWindow *>(window) || qobject_cast<ReportWindow *>(window)))
+            return;
+    }
+    constexpr int kSlides = 24;
+    struct Offered
+    {
+        int slot;
+        QString pictureFolder;
+    };
+    QList<Offered> offered;
+    Dataset *languages = m_dm->languages();
+    const int folderColumn = languages->fieldIndex(catalogue::kPictureFolderField);
+    for (int slot = 1; slot <= kLanguageSlots && slot <= languages->recordCount(); ++slot) {
+        if (!m_home->languageButton(slot)->isHidden())
+            offered.append({slot, languages->value(slot - 1, folderColumn).toString().trimmed()});
+    }
+    Dataset *products = m_dm->products();
+    if (offered.isEmpty())
+        return;
+    if (!products->isOpen())
+        products->open();
+    QList<AttractSlide> slides;
+    for (int row = 0; row < products->recordCount() && slides.size() < kSlides; ++row) {
+        // Each slide in the next language, so every visitor's language comes.
+        const Offered &language = offered.at(slides.size() % offered.size());
+        const QString name =
+            products->value(row, products->fieldIndex(catalogue::productNameField(language.slot))).toString();
+        const QString document =
+            products->value(row, products->fieldIndex(catalogue::productDocumentField(language.slot))).toString();
+        if (name.trimmed().isEmpty() || document.trimmed().isEmpty() || ProgramFolder::leadsOut(document)
+            || ProgramFolder::leadsOut(language.pictureFolder))
+            continue;
+        const QString picture = pagePicturePaths(pictureFolderFor(language.pictureFolder), document)[0];
+        if (QFileInfo(picture).isFile())
+            slides.append({picture, name, AttractLoop::invitationFor(language.pictureFolder)});
+    }
+    if (slides.isEmpty())
+        return;
+    m_idleReturn->setSwallowInput(true);
+    m_attract->start(slides);
 }
 
 void MainWindow::closeDialogs()
@@ -450,6 +533,7 @@ void MainWindow::openLanguage(int slot)
     m_languageSlot = slot;
     showPage(MenuPageIndex);
     applyLanguage();
+    m_usage->recordLanguageChosen(m_captions.language);
 }
 
 void MainWindow::switchLanguage(int slot)
@@ -457,6 +541,7 @@ void MainWindow::switchLanguage(int slot)
     requireDataModule().languages()->setRecNo(slot);
     m_languageSlot = slot;
     applyLanguage();
+    m_usage->recordLanguageChosen(m_captions.language);
 }
 
 void MainWindow::applyLanguage()
@@ -477,6 +562,7 @@ void MainWindow::applyLanguage()
         Dataset *products = (m_dm.get()->*kind.products)();
         m_productPage->changeLanguage(products->fieldAsString(catalogue::productNameField(m_languageSlot)),
                                       documentPictures(*products), onProduct);
+        m_productPage->showDocumentAddress(currentDocumentAddress(*products));
     }
     if (onSearchedProduct || m_pages->currentIndex() == SearchPageIndex)
         searchAgainInLanguage();
@@ -551,10 +637,10 @@ Dataset *MainWindow::currentProducts() const
 
 std::array<QString, 2> MainWindow::documentPictures(Dataset &products) const
 {
-    return documentPictures(products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
+    return picturesOfDocument(products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
 }
 
-std::array<QString, 2> MainWindow::documentPictures(const QString &document) const
+std::array<QString, 2> MainWindow::picturesOfDocument(const QString &document) const
 {
     // The catalogue names pictures inside the language's folder only; a
     // name that leads elsewhere shows the fallback, and the staff find it
@@ -574,9 +660,59 @@ void MainWindow::openProduct()
     m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
     m_productOrigin = ProductListPageIndex;
     showPage(ProductPageIndex);
+    showCurrentProduct();
+}
+
+void MainWindow::openNeighbour(int step)
+{
+    if (m_pages->currentIndex() != ProductPageIndex)
+        return;
+    if (m_productOrigin == SearchPageIndex) {
+        ProductSearch *search = requireDataModule().productSearch();
+        const int shown = search->rowOfProduct(m_searchedProductId);
+        if (shown >= 0 && shown + step >= 0 && shown + step < search->rowCount())
+            showSearchResult(shown + step);
+        return;
+    }
+    Dataset *products = currentProducts();
+    const int recordNumber = products->recNo() + step;
+    if (recordNumber < 1)
+        return;
+    // Past the last row read, setRecNo reads on; past the end it stays on
+    // the last row.
+    products->setRecNo(recordNumber);
+    if (products->recNo() != recordNumber)
+        return;
+    showCurrentProduct();
+}
+
+void MainWindow::showCurrentProduct()
+{
     Dataset *product = currentProducts();
     m_productPage->showProduct(product->fieldAsString(catalogue::productNameField(m_languageSlot)),
                                documentPictures(*product));
+    m_productPage->showDocumentAddress(currentDocumentAddress(*product));
+    m_usage->recordProductShown(m_captions.language, product->fieldAsString(QStringLiteral("PRODUCT_CODE")));
+    decodeNeighboursAhead(*product);
+}
+
+void MainWindow::decodeNeighboursAhead(Dataset &products)
+{
+    const int column = products.fieldIndex(catalogue::productDocumentField(m_languageSlot));
+    QList<std::array<QString, 2>> neighbours;
+    // The next first: visitors swipe forward more than back. Rows not read
+    // yet are left; the list reads a thousand at a time.
+    for (const int row : {products.currentRow() + 1, products.currentRow() - 1}) {
+        if (row >= 0 && row < products.recordCount())
+            neighbours << picturesOfDocument(products.value(row, column).toString());
+    }
+    m_productPage->decodeAhead(neighbours);
+}
+
+QString MainWindow::currentDocumentAddress(Dataset &products) const
+{
+    return documentAddress(m_settings.documentAddress(), m_captions.pictureFolder,
+                           products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
 }
 
 // Search ----------------------------------------------------------------
@@ -598,16 +734,32 @@ void MainWindow::runSearch(const QString &text)
 
 void MainWindow::openSearchResult()
 {
-    ProductSearch *search = requireDataModule().productSearch();
     const int row = m_searchPage->list()->currentIndex().row();
-    if (row < 0 || row >= search->rowCount())
+    if (row < 0 || row >= requireDataModule().productSearch()->rowCount())
         return;
-    const ProductSearch::Product &product = search->product(row);
     m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
     m_productOrigin = SearchPageIndex;
-    m_searchedProductId = product.id;
     showPage(ProductPageIndex);
-    m_productPage->showProduct(product.name, documentPictures(product.document));
+    showSearchResult(row);
+}
+
+void MainWindow::showSearchResult(int row)
+{
+    ProductSearch *search = requireDataModule().productSearch();
+    const ProductSearch::Product &product = search->product(row);
+    m_searchedProductId = product.id;
+    // The list keeps the row, so Back lands on the product last seen.
+    m_searchPage->list()->setCurrentIndex(search->index(row, 0));
+    m_productPage->showProduct(product.name, picturesOfDocument(product.document));
+    m_productPage->showDocumentAddress(
+        documentAddress(m_settings.documentAddress(), m_captions.pictureFolder, product.document));
+    m_usage->recordProductShown(m_captions.language, product.code);
+    QList<std::array<QString, 2>> neighbours;
+    for (const int neighbour : {row + 1, row - 1}) {
+        if (neighbour >= 0 && neighbour < search->rowCount())
+            neighbours << picturesOfDocument(search->product(neighbour).document);
+    }
+    m_productPage->decodeAhead(neighbours);
 }
 
 void MainWindow::searchAgainInLanguage()
@@ -625,7 +777,10 @@ void MainWindow::searchAgainInLanguage()
     if (onProduct) {
         const ProductSearch::Product *product = search->findProduct(productId);
         m_productPage->changeLanguage(product ? product->name : QString(),
-                                      documentPictures(product ? product->document : QString()), true);
+                                      picturesOfDocument(product ? product->document : QString()), true);
+        m_productPage->showDocumentAddress(product ? documentAddress(m_settings.documentAddress(),
+                                                                     m_captions.pictureFolder, product->document)
+                                                   : QString());
     }
     const int row = productId ? search->rowOfProduct(productId) : -1;
     if (row >= 0) {

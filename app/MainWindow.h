@@ -27,6 +27,8 @@ class MenuPage;
 class ProductPage;
 class SearchPage;
 class StaffCommands;
+class UsageLog;
+class AttractLoop;
 class DataModule;
 
 // The main window: six full-window pages in a stack without tabs, the
@@ -59,6 +61,10 @@ public:
     DesignStage *designStage() const { return m_stage; }
     // Brings the window back home when the visitor has walked away.
     IdleReturn *idleReturn() const { return m_idleReturn; }
+    // The slideshow shown on the home page after a quiet while.
+    AttractLoop *attractLoop() const { return m_attract; }
+    // Where product pages, searches and languages are counted.
+    UsageLog &usageLog() const { return *m_usage; }
     // Closes every dialog, message box, preview and report window and
     // shows the home page with no language chosen, as at start; a print
     // job being fed to the printer is finished first.
@@ -83,6 +89,9 @@ public:
     void runSearch(const QString &text);
     // Opens the product of the search result the visitor chose.
     void openSearchResult();
+    // The next or previous product of the list or search the product page
+    // came from; nothing at either end.
+    void openNeighbour(int step);
     void previewPicture(int place);
     void showPage(int index);
 
@@ -116,10 +125,16 @@ private:
     QString suffix() const;
     Dataset *currentProducts() const;
     std::array<QString, 2> documentPictures(Dataset &products) const;
-    std::array<QString, 2> documentPictures(const QString &document) const;
+    std::array<QString, 2> picturesOfDocument(const QString &document) const;
     // After a language switch: the search shown, or the one the product
     // page came from, runs again in the new language, on the same product.
     void searchAgainInLanguage();
+    void showSearchResult(int row);
+    void showCurrentProduct();
+    void decodeNeighboursAhead(Dataset &products);
+    QString currentDocumentAddress(Dataset &products) const;
+    void startAttractLoop();
+    void stopAttractLoop();
     QList<BrowsePage *> browsePages() const;
 
     // Workers that prepare what the first paint needs; waited for when the
@@ -151,6 +166,8 @@ private:
     // The product opened from the search.
     int m_searchedProductId = 0;
     StaffCommands *m_staffCommands = nullptr;
+    std::unique_ptr<UsageLog> m_usage;
+    AttractLoop *m_attract = nullptr;
 };
 
 } // namespace vitrana

@@ -1,6 +1,8 @@
 #include "app/ProductPage.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QTouchEvent>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -9,6 +11,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
 #include "platform/Logging.h"
+#include "platform/QrCode.h"
 #include "preview/FittedPicture.h"
 
 namespace vitrana {
@@ -21,9 +24,9 @@ namespace {
 class KeptPool : public QThreadPool
 {
 public:
-    KeptPool()
+    explicit KeptPool(int threads = 2)
     {
-        setMaxThreadCount(2);
+        setMaxThreadCount(threads);
         setExpiryTimeout(-1);
     }
 };
@@ -41,6 +44,23 @@ QThreadPool &secondPlaces()
     static KeptPool pool;
     return pool;
 }
+
+// The neighbours' pictures, one at a time: they must not take a thread
+// from the product the visitor is looking at.
+QThreadPool &aheadDecoders()
+{
+    static KeptPool pool(1);
+    return pool;
+}
+
+// The files a place shows: the page picture, or the fallback when it is
+// missing.
+QString shownFileFor(const QString &documentPicture)
+{
+    return QFileInfo(documentPicture).isFile() ? documentPicture : noImagePath();
+}
+
+constexpr QRect kDocumentCodeBox(925, 560, 110, 110);
 } // namespace
 
 ProductPage::ProductPage(QWidget *parent)
@@ -71,6 +91,15 @@ ProductPage::ProductPage(QWidget *parent)
         holder->hide();
         m_holders[size_t(place)] = holder;
     }
+
+    m_documentCode = new QLabel(this);
+    m_documentCode->setObjectName(QStringLiteral("imgDocumentQr"));
+    m_documentCode->setGeometry(kDocumentCodeBox);
+    m_documentCode->setAlignment(Qt::AlignCenter);
+    m_documentCode->hide();
+    // Swipes and taps come as touches; a touch on a button is left to be
+    // a click.
+    setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 ProductPage::~ProductPage() = default;
@@ -94,8 +123,8 @@ void ProductPage::showPictures(Holders holders)
 {
     std::array<QString, 2> files;
     for (size_t place = 0; place < 2; ++place) {
-        const bool found = QFileInfo(m_documentPictures[place]).isFile();
-        files[place] = found ? m_documentPictures[place] : noImagePath();
+        files[place] = shownFileFor(m_documentPictures[place]);
+        const bool found = files[place] == m_documentPictures[place];
         if (found || holders == Holders::Always)
             m_holders[place]->setText(m_documentPictures[place]);
     }
@@ -129,6 +158,106 @@ void ProductPage::showPictures(Holders holders)
     watcher->setFuture(QtConcurrent::run(&decoders(), [cache = m_pictureCache, files, fallback = noImagePath(), box] {
         return decode(*cache, files, fallback, box);
     }));
+}
+
+void ProductPage::decodeAhead(const QList<std::array<QString, 2>> &documentPictures)
+{
+    const QSize box = pictureBox();
+    for (const std::array<QString, 2> &pictures : documentPictures) {
+        const std::array<QString, 2> files = {shownFileFor(pictures[0]), shownFileFor(pictures[1])};
+        if (alreadyDecoded(files, box))
+            continue;
+        aheadDecoders().start([cache = m_pictureCache, files, box] {
+            for (const QString &file : files) {
+                try {
+                    cache->load(file, box);
+                } catch (const Error &) {
+                    // Remembered by the cache and told when the product is shown.
+                } catch (const std::bad_alloc &) {
+                    // Tried again, and told, when the product is shown.
+                }
+            }
+        });
+    }
+}
+
+void ProductPage::showDocumentAddress(const QString &address)
+{
+    QImage code;
+    if (!address.isEmpty()) {
+        try {
+            code = QrCode::image(address, 3);
+        } catch (const Error &error) {
+            qCWarning(lcCatalogue).noquote() << error.message();
+        }
+    }
+    m_documentCode->setPixmap(QPixmap::fromImage(code));
+    m_documentCode->setVisible(!code.isNull());
+}
+
+bool ProductPage::touchStartsOnPage(const QPointF &position) const
+{
+    for (const QWidget *under = childAt(position.toPoint()); under && under != this; under = under->parentWidget()) {
+        if (qobject_cast<const QAbstractButton *>(under) || qobject_cast<const QLineEdit *>(under))
+            return false;
+        if (qobject_cast<const LinkLabel *>(under))
+            return false;
+    }
+    return true;
+}
+
+bool ProductPage::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        // Buttons take a touch as the click Qt makes of it.
+        if (touch->points().isEmpty() || !touchStartsOnPage(touch->points().first().position())) {
+            event->ignore();
+            return false;
+        }
+        m_touchStart = touch->points().first().position();
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchUpdate:
+        event->accept();
+        return true;
+    case QEvent::TouchEnd: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (!touch->points().isEmpty())
+            touchEnded(m_touchStart, touch->points().first().position());
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchCancel:
+        event->accept();
+        return true;
+    default:
+        return BrowsePage::event(event);
+    }
+}
+
+void ProductPage::touchEnded(const QPointF &start, const QPointF &end)
+{
+    const QPointF travel = end - start;
+    // A swipe goes an eighth of the page across and mostly sideways; a
+    // touch that hardly moves is a tap.
+    if (qAbs(travel.x()) >= width() / 8.0 && qAbs(travel.x()) > 2 * qAbs(travel.y())) {
+        if (travel.x() < 0)
+            Q_EMIT nextRequested();
+        else
+            Q_EMIT previousRequested();
+        return;
+    }
+    if (travel.manhattanLength() > width() / 50.0)
+        return;
+    for (int place = 0; place < 2; ++place) {
+        if (m_pictures[size_t(place)]->geometry().contains(start.toPoint())) {
+            Q_EMIT pictureClicked(place);
+            return;
+        }
+    }
 }
 
 QSize ProductPage::pictureBox() const

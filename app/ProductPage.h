@@ -52,13 +52,34 @@ public:
     // changes; the pictures follow when the page is opened. A missing
     // picture keeps its holder as it was.
     void changeLanguage(const QString &name, const std::array<QString, 2> &documentPictures, bool onScreen);
+    // Decodes the pictures of the products a swipe may open next, for the
+    // box the page has now, on a worker of their own, so the one shown is
+    // never held up; they wait in the picture cache.
+    void decodeAhead(const QList<std::array<QString, 2>> &documentPictures);
+    // The decoded pictures, bounded by their budget; whoever else shows
+    // product pictures takes them from here rather than holding more.
+    std::shared_ptr<PictureCache> pictureCache() const { return m_pictureCache; }
+    // The product's document on the web as a QR code; an empty address
+    // shows none.
+    void showDocumentAddress(const QString &address);
+    QLabel *documentCode() const { return m_documentCode; }
 
 Q_SIGNALS:
     void pictureClicked(int place);
+    // A horizontal swipe: to the left for the next product, to the right
+    // for the previous one.
+    void nextRequested();
+    void previousRequested();
     // Both places show their final pictures for the product last asked for.
     void picturesShown();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    bool touchStartsOnPage(const QPointF &position) const;
+    void touchEnded(const QPointF &start, const QPointF &end);
+
     struct Placed
     {
         QImage picture;
@@ -76,6 +97,8 @@ private:
     static Placed decodePlace(PictureCache &cache, const QString &file, const QString &fallback, const QSize &box);
 
     QLabel *m_name;
+    QLabel *m_documentCode;
+    QPointF m_touchStart;
     std::array<FittedPicture *, 2> m_pictures{};
     std::array<QLineEdit *, 2> m_holders{};
     std::array<QString, 2> m_documentPictures;

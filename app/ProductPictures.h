@@ -20,6 +20,12 @@ std::array<QString, 2> pagePicturePaths(const QString &pictureFolder, const QStr
 // then in the current directory.
 QString noImagePath();
 
+// A product's document on the web: the pattern with {folder} replaced by
+// the language's picture folder (its parts joined by "/") and {document}
+// by the document's name, each part percent-encoded. Empty when there is
+// no pattern or no document.
+QString documentAddress(const QString &pattern, const QString &storedFolder, const QString &document);
+
 constexpr const char *kNoImageName = "NoImage.jpg";
 
 } // namespace vitrana

@@ -36,6 +36,9 @@ KioskSettings readKiosk(const QSettings &file)
     // the return home off.
     if (number && idle >= 0)
         kiosk.idleSeconds = idle;
+    const int attract = file.value("Kiosk/AttractSeconds", kiosk.attractSeconds).toInt(&number);
+    if (number && attract >= 0)
+        kiosk.attractSeconds = attract;
     // The hash holds commas ("m=65536,t=2,p=1"): copied into the file by
     // hand without quotes, QSettings reads it as a list.
     const QVariant pin = file.value(kStaffPinKey);
@@ -79,6 +82,12 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             settings.m_databaseName = file.value(kNameKey).toString().trimmed();
             settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
             settings.m_kiosk = readKiosk(file);
+            settings.m_documentAddress = file.value("Link/DocumentAddress").toString().trimmed();
+            const QString usageFolder = file.value("Stats/Folder").toString().trimmed();
+            if (!usageFolder.isEmpty())
+                settings.m_usageFolder = QDir::cleanPath(QFileInfo(usageFolder).isAbsolute()
+                                                             ? usageFolder
+                                                             : ProgramFolder::filePath(usageFolder));
             // Like .pgpass: a password that others can read is no secret, so
             // it is not used; nothing else in the file is secret.
             if (!settings.m_password.isEmpty() && readableByOthers(info)) {

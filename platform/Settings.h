@@ -13,6 +13,7 @@ class Error;
 struct KioskSettings
 {
     static constexpr int kDefaultIdleSeconds = 120;
+    static constexpr int kDefaultAttractSeconds = 60;
 
     // Whole screen, frameless, the design scaled to fill it.
     bool enabled = false;
@@ -20,6 +21,9 @@ struct KioskSettings
     QString screen;
     // Quiet seconds before the browser goes back home; 0 never.
     int idleSeconds = kDefaultIdleSeconds;
+    // Quiet seconds on the home page before the slideshow that invites a
+    // passer-by; 0 never. Applies in kiosk mode and out of it.
+    int attractSeconds = kDefaultAttractSeconds;
     // The staff PIN's slow hash, never the PIN (StaffPin).
     QByteArray staffPinHash;
     // Where a kiosk visitor may save, absolute; empty for nowhere.
@@ -53,6 +57,12 @@ public:
     // Either an absolute path or "host:/path" for a Firebird server.
     QString databaseName() const;
     QString webAddress() const { return m_webAddress; }
+    // [Link] DocumentAddress: the address of a product's document on the
+    // web, with {folder} and {document} in it; empty for no QR code.
+    QString documentAddress() const { return m_documentAddress; }
+    // [Stats] Folder: where the daily usage counts go, absolute; empty for
+    // nowhere. A relative folder is the program folder's.
+    QString usageFolder() const { return m_usageFolder; }
     const KioskSettings &kiosk() const { return m_kiosk; }
 
     // [Kiosk] Enabled, or --kiosk on the browser's command line.
@@ -71,6 +81,8 @@ private:
     QString m_password;
     QString m_databaseName;
     QString m_webAddress = QString::fromLatin1(kDefaultWebAddress);
+    QString m_documentAddress;
+    QString m_usageFolder;
     KioskSettings m_kiosk;
 };
 

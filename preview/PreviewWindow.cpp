@@ -193,6 +193,7 @@ PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &p
 
     m_picture = new FittedPicture(this);
     m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setTouchViewing(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

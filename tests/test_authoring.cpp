@@ -28,7 +28,7 @@
 #include "tools/CatalogueBuilder.h"
 #include "tools/CatalogueCheck.h"
 #include "tools/CatalogueContent.h"
-#include "tools/CsvFile.h"
+#include "platform/CsvFile.h"
 #include "tools/JpegPdfWriter.h"
 #include "TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/ProgramFolder.h"
-#include "tools/CsvFile.h"
+#include "platform/CsvFile.h"
 
 namespace vitrana {
 

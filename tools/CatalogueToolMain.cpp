@@ -23,6 +23,7 @@
 #include "tools/CatalogueContent.h"
 #include "tools/CatalogueTool.h"
 #include "tools/PinPrompt.h"
+#include "tools/UsageStats.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ struct Command
 };
 
 const Command kCommands[] = {{"create", 1}, {"demo", 1}, {"export", 2},  {"build", 2},
-                             {"check", 1},  {"seal", 1}, {"set-pin", 1}};
+                             {"check", 1},  {"seal", 1}, {"set-pin", 1}, {"stats", 1}};
 
 } // namespace
 
@@ -99,11 +100,13 @@ int main(int argc, char *argv[])
         "  demo DIR [--products N]   a complete demo catalogue in DIR: VITRANA.GDB,\n"
         "                            picture folders, NoImage.jpg and vitrana.ini\n"
         "  set-pin DIR               the staff PIN of the kiosk whose vitrana.ini is in\n"
-        "                            DIR, read without echo (or from a pipe)"));
+        "                            DIR, read without echo (or from a pipe)\n"
+        "  stats FOLDER              the most viewed products and the most searched\n"
+        "                            words per language in the usage files in FOLDER"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("export, build, check, seal, create, demo or set-pin"));
+                                 QStringLiteral("export, build, check, seal, create, demo, set-pin or stats"));
     parser.addPositionalArgument(QStringLiteral("paths"), QStringLiteral("the folders or file the command works on"));
     const QCommandLineOption productsOption(
         QStringLiteral("products"),
@@ -207,6 +210,9 @@ int main(int argc, char *argv[])
             const QByteArray hash = vitrana::StaffPin::hash(vitrana::readStaffPin(stdin, stderr));
             vitrana::Settings::storeStaffPinHash(settingsFile, hash);
             printLine(stdout, QStringLiteral("Set the staff PIN in %1").arg(settingsFile));
+        } else if (command == QLatin1String("stats")) {
+            std::fputs(qPrintable(vitrana::usageReport(path)), stdout);
+            std::fflush(stdout);
         } else if (command == QLatin1String("seal")) {
             vitrana::sealCatalogue(databaseIn(path));
             printLine(stdout, QStringLiteral("Sealed %1: swept and read-only").arg(databaseIn(path)));

@@ -27,6 +27,8 @@ public:
     // Every field quoted, lines ended by CR LF, a byte order mark first so
     // spreadsheet programs take the file as UTF-8. Raises Error.
     void write(const QString &fileName) const;
+    // One row as write() puts it in the file, line end included.
+    static QByteArray formatRow(const QStringList &cells);
 
     const QString &fileName() const { return m_fileName; }
     const QStringList &header() const { return m_header; }

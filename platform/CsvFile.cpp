@@ -1,4 +1,4 @@
-#include "tools/CsvFile.h"
+#include "platform/CsvFile.h"
 
 #include <csv.h>
 
@@ -113,23 +113,26 @@ CsvTable CsvTable::read(const QString &fileName)
     return table;
 }
 
+QByteArray CsvTable::formatRow(const QStringList &cells)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QByteArray utf8 = cells.at(i).toUtf8();
+        QByteArray quoted(qsizetype(utf8.size() * 2 + 2), Qt::Uninitialized);
+        const size_t written = csv_write(quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()));
+        if (i > 0)
+            out += ',';
+        out += quoted.left(qsizetype(written));
+    }
+    out += "\r\n";
+    return out;
+}
+
 void CsvTable::write(const QString &fileName) const
 {
-    QByteArray out = kByteOrderMark;
-    const auto appendRow = [&out](const QStringList &cells) {
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            const QByteArray utf8 = cells.at(i).toUtf8();
-            QByteArray quoted(qsizetype(utf8.size() * 2 + 2), Qt::Uninitialized);
-            const size_t written = csv_write(quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()));
-            if (i > 0)
-                out += ',';
-            out += quoted.left(qsizetype(written));
-        }
-        out += "\r\n";
-    };
-    appendRow(m_header);
+    QByteArray out = kByteOrderMark + formatRow(m_header);
     for (const Row &row : m_rows)
-        appendRow(row.cells);
+        out += formatRow(row.cells);
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())

@@ -1,0 +1,200 @@
+#include "app/AttractLoop.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "app/ProductPictures.h"
+#include "platform/Error.h"
+#include "platform/JpegLoader.h"
+#include "platform/Logging.h"
+#include "preview/FittedPicture.h"
+
+namespace vitrana {
+
+namespace {
+// One thread, kept: the slideshow is slow and must not take the threads
+// of the product page.
+class SlidePool : public QThreadPool
+{
+public:
+    SlidePool()
+    {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+
+QThreadPool &slideDecoders()
+{
+    static SlidePool pool;
+    return pool;
+}
+
+// Keyed by the last part of the language's picture folder, as the
+// catalogues name them.
+const struct
+{
+    const char *folder;
+    const char *invitation;
+} kInvitations[] = {
+    {"TR", "Başlamak için ekrana dokunun"},  {"EN", "Touch the screen to start"},
+    {"FR", "Touchez l'écran pour commencer"}, {"ES", "Toque la pantalla para empezar"},
+    {"DE", "Zum Starten den Bildschirm berühren"}, {"IT", "Tocca lo schermo per iniziare"},
+};
+
+QImage decodeSlide(PictureCache &cache, const QString &file, const QSize &box)
+{
+    try {
+        return cache.load(file, box);
+    } catch (const Error &error) {
+        qCWarning(lcPicture).noquote() << "Slideshow:" << error.message();
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcPicture).noquote() << "Slideshow: out of memory for" << file;
+    }
+    return QImage();
+}
+} // namespace
+
+AttractLoop::AttractLoop(std::shared_ptr<PictureCache> cache, QWidget *parent)
+    : QWidget(parent), m_cache(std::move(cache))
+{
+    setObjectName(QStringLiteral("pnAttract"));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+
+    m_picture = new FittedPicture(this);
+    m_picture->setObjectName(QStringLiteral("imgAttract"));
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("lbAttractName"));
+    m_invitation = new QLabel(this);
+    m_invitation->setObjectName(QStringLiteral("lbAttractInvite"));
+    for (QLabel *label : {m_name, m_invitation}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        label->setStyleSheet(QStringLiteral("QLabel { color: #102d48; }"));
+    }
+    QFont nameFont = font();
+    nameFont.setPixelSize(30);
+    m_name->setFont(nameFont);
+    QFont invitationFont = font();
+    invitationFont.setPixelSize(22);
+    m_invitation->setFont(invitationFont);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 30, 40, 30);
+    layout->addWidget(m_picture, 1);
+    layout->addWidget(m_name);
+    layout->addWidget(m_invitation);
+
+    m_slideTimer.setInterval(kDefaultSlideTime);
+    connect(&m_slideTimer, &QTimer::timeout, this, [this] { showSlide((m_current + 1) % int(m_slides.size())); });
+    parent->installEventFilter(this);
+    hide();
+}
+
+AttractLoop::~AttractLoop() = default;
+
+QString AttractLoop::invitationFor(const QString &pictureFolder)
+{
+    const QString code =
+        QString(pictureFolder).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1).trimmed();
+    for (const auto &entry : kInvitations) {
+        if (code.compare(QLatin1String(entry.folder), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(entry.invitation);
+    }
+    return QString::fromUtf8(kInvitations[1].invitation);
+}
+
+void AttractLoop::start(QList<AttractSlide> slides)
+{
+    if (slides.isEmpty())
+        return;
+    m_slides = std::move(slides);
+    setGeometry(parentWidget()->rect());
+    QWidget::show();
+    raise();
+    showSlide(0);
+    m_slideTimer.start();
+}
+
+void AttractLoop::stop()
+{
+    m_slideTimer.stop();
+    ++m_request;
+    hide();
+    // Only the cache keeps pictures once the slideshow is over.
+    m_picture->setPicture(QImage());
+    m_slides.clear();
+    m_current = -1;
+}
+
+bool AttractLoop::pictureShown() const
+{
+    return !m_picture->picture().isNull();
+}
+
+QSize AttractLoop::pictureBox() const
+{
+    return (QSizeF(m_picture->size()) * m_picture->devicePixelRatioF()).toSize();
+}
+
+void AttractLoop::showSlide(int index)
+{
+    m_current = index;
+    const AttractSlide &slide = m_slides.at(index);
+    m_name->setText(slide.name);
+    m_invitation->setText(slide.invitation);
+    // New texts may move the picture's place; it is decoded for the new one.
+    layout()->activate();
+    const quint64 request = ++m_request;
+    const QSize box = pictureBox();
+    QImage ready;
+    try {
+        ready = m_cache->cached(slide.picture, box);
+    } catch (const Error &) {
+        // Decoded again below, and logged there.
+    }
+    if (!ready.isNull()) {
+        place(index, ready);
+    } else {
+        m_picture->setPicture(QImage());
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, index] {
+            watcher->deleteLater();
+            if (request == m_request)
+                place(index, watcher->result());
+        });
+        watcher->setFuture(QtConcurrent::run(&slideDecoders(), [cache = m_cache, file = slide.picture, box] {
+            return decodeSlide(*cache, file, box);
+        }));
+    }
+    decodeAhead((index + 1) % int(m_slides.size()));
+}
+
+void AttractLoop::place(int index, const QImage &picture)
+{
+    m_picture->setPicture(picture);
+    Q_EMIT slideShown(index);
+}
+
+void AttractLoop::decodeAhead(int index)
+{
+    slideDecoders().start([cache = m_cache, file = m_slides.at(index).picture, box = pictureBox()] {
+        decodeSlide(*cache, file, box);
+    });
+}
+
+bool AttractLoop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vitrana

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace vitrana {
+
+class FittedPicture;
+class PictureCache;
+
+// One picture of the slideshow: a product's page picture, its name and
+// the line inviting a touch, in one language.
+struct AttractSlide
+{
+    QString picture;
+    QString name;
+    QString invitation;
+};
+
+// The slideshow that invites a passer-by when the home page has been left
+// alone: product pictures one after the other, slowly, over the whole
+// window. Pictures come from the product page's cache, so the slideshow
+// holds no more decoded pictures than browsing does; the next one is
+// decoded while the current one shows.
+class AttractLoop : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDefaultSlideTime = std::chrono::seconds(6);
+
+    AttractLoop(std::shared_ptr<PictureCache> cache, QWidget *parent);
+    ~AttractLoop() override;
+
+    // The line inviting a touch in the language whose picture folder this
+    // is ("Pictures\TR"); English for a language it does not know.
+    static QString invitationFor(const QString &pictureFolder);
+
+    // Covers the parent and shows the first slide; nothing without slides.
+    void start(QList<AttractSlide> slides);
+    void stop();
+    bool running() const { return isVisible(); }
+    void setSlideTime(std::chrono::milliseconds time) { m_slideTimer.setInterval(time); }
+    int currentSlide() const { return m_current; }
+    int slideCount() const { return int(m_slides.size()); }
+    // Whether the current slide's picture is on screen.
+    bool pictureShown() const;
+
+Q_SIGNALS:
+    void slideShown(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showSlide(int index);
+    void decodeAhead(int index);
+    void place(int index, const QImage &picture);
+    QSize pictureBox() const;
+
+    std::shared_ptr<PictureCache> m_cache;
+    QList<AttractSlide> m_slides;
+    int m_current = -1;
+    quint64 m_request = 0;
+    QTimer m_slideTimer;
+    FittedPicture *m_picture;
+    QLabel *m_name;
+    QLabel *m_invitation;
+};
+
+} // namespace vitrana
