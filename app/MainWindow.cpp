@@ -268,11 +268,16 @@ QList<BrowsePage *> MainWindow::browsePages() const
 void MainWindow::showPage(int index)
 {
     // A search counts once, with the words the visitor settled on, when
-    // the search page is left, not once per letter typed.
+    // the search page is left: not once per letter typed, nor again on
+    // coming back to the same words from a product.
     if (m_pages->currentIndex() == SearchPageIndex && index != SearchPageIndex) {
-        if (const QString words = m_searchPage->searchBox()->text().simplified(); !words.isEmpty())
+        const QString words = m_searchPage->searchBox()->text().simplified();
+        if (!words.isEmpty() && words != m_countedSearch)
             m_usage->recordSearch(m_captions.language, words);
+        m_countedSearch = words;
     }
+    if (index == HomePageIndex)
+        m_countedSearch.clear();
     m_pages->setCurrentIndex(index);
     if (index == HomePageIndex && m_updates && m_updates->ready())
         takeCatalogueUpdate();

@@ -165,6 +165,8 @@ private:
     int m_productOrigin = ProductListPageIndex;
     // The product opened from the search.
     int m_searchedProductId = 0;
+    // The words last counted as a search in this visit.
+    QString m_countedSearch;
     StaffCommands *m_staffCommands = nullptr;
     std::unique_ptr<UsageLog> m_usage;
     AttractLoop *m_attract = nullptr;

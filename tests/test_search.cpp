@@ -7,8 +7,12 @@
 #include <QSignalSpy>
 
 #include "MainWindowFixture.h"
+#include "TouchSupport.h"
 #include "app/OnScreenKeyboard.h"
+#include "app/ProductPage.h"
 #include "app/SearchPage.h"
+#include "platform/CsvFile.h"
+#include "platform/UsageLog.h"
 
 using namespace vitrana;
 using namespace vitrana::test;
@@ -113,6 +117,8 @@ private Q_SLOTS:
                                        QStringLiteral("Screw ") + number));
         }
         writer->commit();
+        m_sandbox->writeFile(QStringLiteral("vitrana.ini"), "[Stats]\nFolder=stats\n");
+        m_sandbox->writeJpeg(QStringLiteral("NoImage.jpg"));
     }
 
     void cleanupTestCase() { m_sandbox.reset(); }
@@ -126,7 +132,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QCOMPARE(m_boxes->errors(), QStringList());
+        QCOMPARE(m_boxes->errors().join(QLatin1Char('\n')), QString());
         m_boxes.reset();
     }
 
@@ -227,6 +233,49 @@ private Q_SLOTS:
         // Back from the search leads to the menu.
         click(m_window.get(), QStringLiteral("btTS6Geri"));
         QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+    }
+
+    // A product opened from the search swipes through the results, not
+    // through a product list; and the words are counted once, when the
+    // search page is left, however many letters were typed.
+    void swipeFollowsTheResultsAndTheSearchIsCountedOnce()
+    {
+        QDir(m_sandbox->path(QStringLiteral("stats"))).removeRecursively();
+        m_sandbox->makeFolder(QStringLiteral("stats"));
+        openSearch();
+        type(QStringLiteral("vida 000"));
+        QTest::keyClick(searchBox(), Qt::Key_Return);
+        const auto productName = [&] { return child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(); };
+        QCOMPARE(productName(), QStringLiteral("Vida 0001"));
+        const auto swipe = [&](int direction) {
+            auto *page = m_window->findChild<ProductPage *>();
+            const QPoint middle(page->width() / 2, 400);
+            drag(page, middle - QPoint(direction * 150, 0), middle + QPoint(direction * 150, 0));
+        };
+        swipe(-1);
+        QCOMPARE(productName(), QStringLiteral("Vida 0002"));
+        swipe(1);
+        swipe(1);
+        QCOMPARE(productName(), QStringLiteral("Vida 0001"));
+        for (int step = 0; step < 12; ++step)
+            swipe(-1);
+        // "vida 000" finds nine screws: the last one is the end.
+        QCOMPARE(productName(), QStringLiteral("Vida 0009"));
+        click(m_window.get(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+        QCOMPARE(results()->currentIndex().row(), 8);
+        click(m_window.get(), QStringLiteral("btTS6Geri"));
+        m_window.reset();
+
+        QList<QStringList> searches;
+        for (const QFileInfo &file : QDir(m_sandbox->path(QStringLiteral("stats"))).entryInfoList(QDir::Files)) {
+            const CsvTable table = CsvTable::read(file.filePath());
+            for (const CsvTable::Row &row : table.rows()) {
+                if (row.cells.value(1) == QLatin1String("search"))
+                    searches << row.cells.mid(2);
+            }
+        }
+        QCOMPARE(searches, (QList<QStringList>{{QStringLiteral("Language TR"), QStringLiteral("vida 000")}}));
     }
 
     void languageSwitchSearchesAgain()
