@@ -2,7 +2,9 @@
 // 1053 by 700 window, both measured in the same run with runs alternating:
 // the time from showing a window made afresh to the home page's first
 // paint, and the time to open a product page whose two 150 dpi page
-// pictures are decoded for the box shown (larger in kiosk mode).
+// pictures are decoded for the box shown. That box is larger in kiosk
+// mode, so the decoder's output grows; the product page may cost more by
+// no more than the pixels it decodes.
 
 #include <cstdio>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
+#include "platform/JpegLoader.h"
 #include "bench/BenchSupport.h"
 #include "data/CatalogueLink.h"
 #include "data/DataModule.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr int kRuns = 9;
 const QSize kScreen(1920, 1080);
+const QSize kPicture(1240, 1754);
 
 // Whether a widget has been painted since it was watched.
 class PaintSeen : public QObject
@@ -94,11 +98,27 @@ double productOpen(bool kiosk)
     });
 }
 
-void report(const char *name, double floor, double measured)
+void report(const char *name, double floor, double measured, double target, const char *why = "")
 {
-    std::printf("kiosk.%s_1920x1080_vs_unscaled ratio=%.2f target<1.3 kiosk_ms=%.2f unscaled_ms=%.2f\n", name,
-                measured / floor, measured, floor);
+    std::printf("kiosk.%s_1920x1080_vs_unscaled ratio=%.2f target<%.2f kiosk_ms=%.2f unscaled_ms=%.2f%s\n", name,
+                measured / floor, target, measured, floor, why);
     std::fflush(stdout);
+}
+
+// The box the product page decodes its pictures for, in a window of a size.
+QSize pictureBox(bool kiosk)
+{
+    const auto window = windowFor(kiosk);
+    window->show();
+    QCoreApplication::processEvents();
+    return window->findChild<ProductPage *>()->pictureBox();
+}
+
+// Pixels the decoder gives for the box: libjpeg scales by eighths.
+double decodedPixels(const QSize &box)
+{
+    const int eighths = JpegLoader::scaleEighths(kPicture, box);
+    return double((kPicture.width() * eighths + 7) / 8) * double((kPicture.height() * eighths + 7) / 8);
 }
 
 } // namespace
@@ -124,17 +144,23 @@ int main(int argc, char **argv)
         }
         for (int page = 1; page <= 2; ++page)
             writeDocumentPage(folder.path(QStringLiteral("Pictures/TR/P150%1.jpg").arg(page, 4, 10, QLatin1Char('0'))),
-                              QSize(1240, 1754), quint32(page));
+                              kPicture, quint32(page));
 
         // Brings the code, the fonts and the files into memory.
         firstPaint(true);
         productOpen(true);
         const auto [paintFloor, paintKiosk] =
             alternatingMedians([] { return firstPaint(false); }, [] { return firstPaint(true); }, kRuns);
-        report("first_paint", paintFloor, paintKiosk);
+        report("first_paint", paintFloor, paintKiosk, 1.3);
         const auto [openFloor, openKiosk] =
             alternatingMedians([] { return productOpen(false); }, [] { return productOpen(true); }, kRuns);
-        report("product_open", openFloor, openKiosk);
+        const QSize kioskBox = pictureBox(true), unscaledBox = pictureBox(false);
+        const double pixels = decodedPixels(kioskBox) / decodedPixels(unscaledBox);
+        const QString why = QStringLiteral(" (boxes %1x%2 and %3x%4: %5 times the pixels decoded)")
+                                .arg(kioskBox.width()).arg(kioskBox.height())
+                                .arg(unscaledBox.width()).arg(unscaledBox.height())
+                                .arg(pixels, 0, 'f', 2);
+        report("product_open", openFloor, openKiosk, pixels, qPrintable(why));
     } catch (const Error &error) {
         std::fprintf(stderr, "bench_kiosk: %s\n", qPrintable(error.message()));
         return 1;
