@@ -60,7 +60,9 @@ QString shownFileFor(const QString &documentPicture)
     return QFileInfo(documentPicture).isFile() ? documentPicture : noImagePath();
 }
 
-constexpr QRect kDocumentCodeBox(925, 560, 110, 110);
+// Left of the pictures and above the web address: the bottom right
+// belongs to the language switches.
+constexpr QRect kDocumentCodeBox(40, 430, 110, 110);
 } // namespace
 
 ProductPage::ProductPage(QWidget *parent)
