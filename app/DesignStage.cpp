@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace vitrana {
 
@@ -134,6 +136,26 @@ void DesignStage::applyScale()
             designed.widget->setFont(scaledFont(*designed.font));
         if (designed.geometry)
             designed.widget->setGeometry(placed(*designed.geometry).translated(-origin));
+    }
+    scaleScrollBars();
+}
+
+void DesignStage::scaleScrollBars()
+{
+    if (!m_content)
+        return;
+    // Qt's scroll bars keep the style's thickness whatever the fonts: on a
+    // large touch screen a bar of the design's width is too thin to hit.
+    // Unscaled, they are left entirely to the style.
+    const int extent = int(std::lround(style()->pixelMetric(QStyle::PM_ScrollBarExtent) * m_scale));
+    for (QScrollBar *bar : m_content->findChildren<QScrollBar *>()) {
+        if (!m_scaling || m_scale <= 1.0) {
+            bar->setStyleSheet(QString());
+            continue;
+        }
+        bar->setStyleSheet(bar->orientation() == Qt::Vertical
+                               ? QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(extent)
+                               : QStringLiteral("QScrollBar:horizontal { height: %1px; }").arg(extent));
     }
 }
 

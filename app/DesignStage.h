@@ -58,6 +58,7 @@ private:
     void recordDesign();
     void recordChildren(QWidget *parent);
     void applyScale();
+    void scaleScrollBars();
     QFont scaledFont(const QFont &design) const;
 
     QSize m_designSize;

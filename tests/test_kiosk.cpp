@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
@@ -190,6 +192,14 @@ private Q_SLOTS:
         auto *exit = child<PictureButton>(&window(), QStringLiteral("btExit"));
         const QRect exitShown(exit->mapTo(&window(), QPoint()), exit->size());
         QVERIFY2(alike(exitShown, scaledRect(fit, QRect(970, 570, 46, 41))), qPrintable(describe(exitShown)));
+
+        // The lists' scroll bars grow with the design, within a finger's
+        // reach on a large screen, and keep the style's width below it.
+        const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (const char *list : {"cxGrid3", "cxGrid4"}) {
+            QScrollBar *bar = child<DataAwareList>(&window(), QString::fromLatin1(list))->verticalScrollBar();
+            QCOMPARE(bar->sizeHint().width(), fit.scale > 1 ? int(std::lround(extent * fit.scale)) : extent);
+        }
 
         const QImage painted = window().grab().toImage();
         QCOMPARE(painted.size(), screen);
