@@ -69,7 +69,12 @@ cmake --build build-asan -j"$jobs"
 step "sanitizer tests"
 (
     cd build-asan
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    # LeakSanitizer's tracer reads the dynamic TLS it saw handed out; an
+    # entry left stale by a library unloaded during the run made it crash
+    # at exit ("Tracer caught signal 11") after the touch and slideshow
+    # tests. Leaks are still found with this off (the QScroller one in
+    # lsan.supp is, without its line).
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
     export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --output-on-failure --timeout 1500 --repeat until-pass:2
