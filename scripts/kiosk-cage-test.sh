@@ -25,7 +25,11 @@ work="$(mktemp -d /tmp/vitrana-cage.XXXXXX)"
 runtime="$work/runtime"
 cage_pid=
 cleanup() {
-    if [ -n "$cage_pid" ]; then kill "$cage_pid" 2>/dev/null || true; wait "$cage_pid" 2>/dev/null || true; fi
+    # runuser does not always pass the signal on, which once left cage and
+    # the kiosk running after the test; the user is the test's alone.
+    if [ -n "$cage_pid" ]; then kill "$cage_pid" 2>/dev/null || true; fi
+    pkill -KILL -u "$user" 2>/dev/null || true
+    if [ -n "$cage_pid" ]; then wait "$cage_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
