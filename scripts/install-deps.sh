@@ -21,8 +21,9 @@ packages=(
     libcsv-dev libpoppler-qt6-dev
     # a virtual display for the browser where there is no screen
     xvfb xauth
-    # xprop and xdotool read the browser's window titles on it and type the staff keys
-    x11-utils xdotool
+    # xprop and xdotool read the browser's window titles on it and type the
+    # staff keys; ImageMagick's import takes its screenshots
+    x11-utils xdotool imagemagick
     # the screens' fonts and metric-compatible stand-ins for the Windows ones
     fonts-dejavu-core fonts-crosextra-carlito fonts-liberation
     # libFuzzer for the JPEG decoder's fuzz target

@@ -185,9 +185,12 @@ public:
         m_server.setStandardErrorFile(QProcess::nullDevice());
         endWithTheTest(m_server);
         // -displayfd 1: the server picks a free display and writes its number to standard output.
+        // -noreset: by default the server starts over whenever its last client leaves, and the
+        // tools polling it leave many times a second; a browser connecting during such a reset
+        // was refused ("could not connect to display") and never started.
         m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     }
     ~VirtualDisplay()
     {
