@@ -284,17 +284,15 @@ std::optional<ProductPage::PlacedPair> ProductPage::alreadyDecoded(const std::ar
     return pair;
 }
 
-// Runs on a worker thread; everything it touches is its own or the
-// cache, which is safe to share.
-// Runs on a worker thread; everything it touches is its own or the
-// cache, which is safe to share. The second place is decoded beside the
-// first on a pool of kept threads: a thread started afresh for it would
-// spend longer on its first memory than on the picture.
 void ProductPage::dropPictures()
 {
     m_pictureCache->clear();
 }
 
+// Runs on a worker thread; everything it touches is its own or the
+// cache, which is safe to share. The second place is decoded beside the
+// first on a pool of kept threads: a thread started afresh for it would
+// spend longer on its first memory than on the picture.
 ProductPage::PlacedPair ProductPage::decode(PictureCache &cache, const std::array<QString, 2> &files,
                                             const QString &fallback, const QSize &box)
 {

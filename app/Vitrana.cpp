@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <variant>
 
-#include <malloc.h>
-
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -15,6 +13,7 @@
 #include "platform/EngineLockFolder.h"
 #include "platform/Error.h"
 #include "platform/Logging.h"
+#include "platform/PictureMemory.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ServiceManager.h"
 #include "platform/Settings.h"
@@ -124,13 +123,7 @@ void useOwnEngineLockFolder()
 
 int main(int argc, char *argv[])
 {
-    // Decoded pictures are large and come and go all day. glibc raises its
-    // threshold for mapping a block on its own after the first such block
-    // is freed; from then on pictures are carved from the heap, which
-    // fragments and keeps growing over weeks of unattended use (seen with
-    // the home page's slideshow). A fixed threshold keeps every picture
-    // buffer its own mapping, handed back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    vitrana::keepPictureBuffersMapped();
     vitrana::TerminationSignals::block();
     // No application display name: Qt's X11 and Wayland layers would append
     // it to every window's title, and each window shows its own caption.

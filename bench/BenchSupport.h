@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include "tests/Fixture.h"
 
@@ -30,6 +31,19 @@ inline double elapsedMs(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The process's resident memory now, as the kernel counts it.
+inline qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 inline double median(std::vector<double> times)

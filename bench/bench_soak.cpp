@@ -52,18 +52,6 @@ constexpr int kWaitMs = 30000;
 constexpr double kMemoryGrowthTarget = 0.10;
 const char *const kWorkerOption = "--kiosk-worker";
 
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));

@@ -1,0 +1,14 @@
+#include "platform/PictureMemory.h"
+
+#include <malloc.h>
+
+namespace vitrana {
+
+void keepPictureBuffersMapped()
+{
+    // Well under the smallest picture a page shows, well over the blocks
+    // that Qt and the database client allocate by the thousand.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+} // namespace vitrana
