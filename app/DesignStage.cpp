@@ -67,7 +67,11 @@ void DesignStage::paintEvent(QPaintEvent *)
     if (!m_scaling)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), m_background);
+    QRegion bands(rect());
+    if (m_content)
+        bands -= m_content->geometry();
+    for (const QRect &band : bands)
+        painter.fillRect(band, m_background);
 }
 
 void DesignStage::arrange()

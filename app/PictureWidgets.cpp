@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -89,6 +90,9 @@ PicturePanel::PicturePanel(const QString &picture, QWidget *parent)
     : QWidget(parent), m_pictureName(picture)
 {
     setAutoFillBackground(false);
+    // It paints every pixel it covers, so Qt need not paint what lies
+    // beneath it first: on a full-screen kiosk that is megabytes a paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
 }
 
@@ -112,8 +116,13 @@ void PicturePanel::paintEvent(QPaintEvent *)
     if (m_picture.isNull())
         m_picture = builtInPicture(m_pictureName);
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    // Only what the picture leaves uncovered is filled.
+    const auto fillAround = [&](const QSize &picture) {
+        for (const QRect &band : QRegion(rect()) - QRegion(QRect(QPoint(), picture)))
+            painter.fillRect(band, kBackground);
+    };
     if (qFuzzyCompare(m_scale, 1.0)) {
+        fillAround(m_picture.size() / m_picture.devicePixelRatio());
         painter.drawPixmap(0, 0, m_picture);
         return;
     }
@@ -129,6 +138,7 @@ void PicturePanel::paintEvent(QPaintEvent *)
             scaled.insert(key, m_scaledPicture);
         }
     }
+    fillAround(m_scaledPicture.size() / m_scaledPicture.devicePixelRatio());
     painter.drawPixmap(0, 0, m_scaledPicture);
 }
 
@@ -138,6 +148,23 @@ void PicturePanel::resizeEvent(QResizeEvent *event)
     for (const Anchored &anchored : std::as_const(m_anchored))
         anchored.control->move(scaled(anchored.designLeft) + width() - scaled(kDesignWidth), anchored.control->y());
     QWidget::resizeEvent(event);
+}
+
+// A button's picture at the size a scaled design gives it, made once and
+// kept: scaling it smoothly on every paint cost more than the rest of the
+// button's paint.
+QPixmap PictureButton::scaledOnce(const QPixmap &picture, const QSizeF &size)
+{
+    const QSize pixels = size.toSize();
+    if (picture.size() == pixels)
+        return picture;
+    const QString key = QStringLiteral("vitrana-button-%1@%2x%3").arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmapCache::insert(key, scaled);
+    }
+    return scaled;
 }
 
 PictureButton::PictureButton(const QString &pictureBase, QWidget *parent) : QAbstractButton(parent)
@@ -169,7 +196,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPixmap &picture = isDown() ? m_pressed : (m_hovered && isEnabled() ? m_hover : m_normal);
     if (!picture.isNull())
-        painter.drawPixmap(rect(), picture);
+        painter.drawPixmap(rect(), scaledOnce(picture, size() * devicePixelRatioF()));
     painter.setFont(captionFont());
     QColor colour = m_colour;
     if (picture.isNull() && m_hovered)

@@ -81,6 +81,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    static QPixmap scaledOnce(const QPixmap &picture, const QSizeF &size);
+
     QPixmap m_normal;
     QPixmap m_hover;
     QPixmap m_pressed;

@@ -144,7 +144,8 @@ int main(int argc, char *argv[])
     vitrana::Settings::forceKiosk(start.kiosk);
 
     vitrana::MainWindow frMain(start.settingsFile);
-    vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("TabSheet1")));
+    // The home page itself: it covers its sheet, which Qt then no longer paints.
+    vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("suiImagePanel1")));
     vitrana::ServiceManager::startWatchdog(&frMain);
     frMain.showOnScreen(start.kiosk);
     const int status = QApplication::exec();

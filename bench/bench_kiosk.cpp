@@ -20,6 +20,7 @@
 #include "bench/BenchPictures.h"
 #include "platform/JpegLoader.h"
 #include "bench/BenchSupport.h"
+#include "data/AttachAttempt.h"
 #include "data/CatalogueLink.h"
 #include "data/DataModule.h"
 #include "platform/ErrorBox.h"
@@ -30,7 +31,7 @@ using namespace vitrana::bench;
 
 namespace {
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 21;
 const QSize kScreen(1920, 1080);
 const QSize kPicture(1240, 1754);
 
@@ -67,6 +68,11 @@ std::unique_ptr<MainWindow> windowFor(bool kiosk)
     auto window = std::make_unique<MainWindow>();
     window->designStage()->setScaling(kiosk);
     window->resize(kiosk ? kScreen : QSize(1053, 700));
+    // The window attaches its catalogue on a worker from the moment it is
+    // built. Left to race the first paint, the attach's end would land
+    // before it in some runs and after it in others, whatever the scale.
+    if (!AttachAttempt::waitForWorkers(std::chrono::seconds(30)))
+        throw Error(QStringLiteral("the catalogue was not attached within 30 s"));
     return window;
 }
 
