@@ -5,13 +5,18 @@
 // folders are the tests' sandboxes (tests/Fixture.h).
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "platform/ErrorBox.h"
+#include "resources/Resources.h"
 #include "tests/Fixture.h"
 
 namespace vitrana::bench {
@@ -23,6 +28,40 @@ inline void useOffscreenWithoutDisplay()
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")
         && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Runs the event loop until done, or fails the benchmark with what did
+// not happen.
+inline void waitUntil(const std::function<bool()> &done, const char *what, int limitMs = 30000)
+{
+    QDeadlineTimer limit(limitMs);
+    while (!done() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    if (!done())
+        throw Error(QStringLiteral("%1 did not happen within %2 s").arg(QLatin1String(what)).arg(limitMs / 1000));
+}
+
+// A window benchmark's main: the application with its resources, and every
+// error box the program would have shown collected. The work fails the
+// run by raising Error; an error box shown meanwhile fails it too.
+// Returns the exit status.
+inline int runWindowBench(int argc, char **argv, const char *name, const std::function<void()> &work)
+{
+    useOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    initResources();
+    QStringList errors;
+    const test::PresenterGuard presenter(
+        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    try {
+        work();
+        if (!errors.isEmpty())
+            throw Error(errors.join(QLatin1Char('|')));
+    } catch (const Error &error) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
 }
 
 inline double elapsedMs(const std::function<void()> &work)

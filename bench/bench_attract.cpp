@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 
 #include "app/AttractLoop.h"
 #include "app/DesignStage.h"
@@ -21,9 +20,7 @@
 #include "bench/BenchSupport.h"
 #include "data/CatalogueLink.h"
 #include "data/DataModule.h"
-#include "platform/ErrorBox.h"
 #include "platform/PictureMemory.h"
-#include "resources/Resources.h"
 
 using namespace vitrana;
 using namespace vitrana::bench;
@@ -60,28 +57,13 @@ void makeCatalogue(const test::Sandbox &folder)
     writer.commit();
 }
 
-void waitUntil(const std::function<bool()> &done, const char *what)
-{
-    QDeadlineTimer limit(60000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    if (!done())
-        throw Error(QStringLiteral("%1 did not happen within 60 s").arg(QLatin1String(what)));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     // As the program does: memory is what is measured here.
     keepPictureBuffersMapped();
-    useOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    initResources();
-    QStringList errors;
-    const test::PresenterGuard presenter(
-        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
-    try {
+    return runWindowBench(argc, argv, "bench_attract", [&] {
         test::Sandbox folder;
         folder.createCatalogue();
         makeCatalogue(folder);
@@ -91,7 +73,7 @@ int main(int argc, char **argv)
         window.designStage()->setScaling(true);
         window.resize(kScreen);
         window.show();
-        waitUntil([&] { return window.catalogueLink() && !window.catalogueLink()->attaching(); }, "the attach");
+        waitUntil([&] { return window.catalogueLink() && !window.catalogueLink()->attaching(); }, "the attach", 60000);
 
         qint64 browsing = 0;
         window.openLanguage(1);
@@ -105,7 +87,7 @@ int main(int argc, char **argv)
                 window.openNeighbour(1);
             else
                 window.openProduct();
-            waitUntil([page] { return !page->picturesPending(); }, "a product's pictures");
+            waitUntil([page] { return !page->picturesPending(); }, "a product's pictures", 60000);
             browsing = std::max(browsing, residentKiB());
         }
         if (products->currentRow() != kProducts - 1)
@@ -113,7 +95,7 @@ int main(int argc, char **argv)
 
         window.showPage(MainWindow::HomePageIndex);
         AttractLoop *loop = window.attractLoop();
-        waitUntil([loop] { return loop->running(); }, "the slideshow");
+        waitUntil([loop] { return loop->running(); }, "the slideshow", 60000);
         loop->setSlideTime(std::chrono::milliseconds(20));
         qint64 slideshow = 0;
         int slidesShown = 0;
@@ -122,18 +104,12 @@ int main(int argc, char **argv)
             slideshow = std::max(slideshow, residentKiB());
         });
         const int slides = loop->slideCount();
-        waitUntil([&] { return slidesShown >= kSlideRounds * slides; }, "the slideshow's rounds");
+        waitUntil([&] { return slidesShown >= kSlideRounds * slides; }, "the slideshow's rounds", 60000);
 
         std::printf("attract.slideshow_memory_vs_browsing ratio=%.3f target<=1.01 slideshow_kib=%lld browsing_kib=%lld "
                     "products=%d slides=%d rounds=%d box=%dx%d\n",
                     double(slideshow) / double(browsing), slideshow, browsing, kProducts, slides, kSlideRounds,
                     page->pictureBox().width(), page->pictureBox().height());
         std::fflush(stdout);
-        if (!errors.isEmpty())
-            throw Error(errors.join(QLatin1Char('|')));
-    } catch (const Error &error) {
-        std::fprintf(stderr, "bench_attract: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
 
 #include "app/DesignStage.h"
@@ -23,8 +22,6 @@
 #include "data/AttachAttempt.h"
 #include "data/CatalogueLink.h"
 #include "data/DataModule.h"
-#include "platform/ErrorBox.h"
-#include "resources/Resources.h"
 
 using namespace vitrana;
 using namespace vitrana::bench;
@@ -54,15 +51,6 @@ private:
     bool m_seen = false;
 };
 
-void waitFor(const std::function<bool()> &done, const char *what)
-{
-    QDeadlineTimer limit(30000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (!done())
-        throw Error(QStringLiteral("%1 did not happen within 30 s").arg(QLatin1String(what)));
-}
-
 std::unique_ptr<MainWindow> windowFor(bool kiosk)
 {
     auto window = std::make_unique<MainWindow>();
@@ -83,7 +71,7 @@ double firstPaint(bool kiosk)
     const PaintSeen painted(window->findChild<HomePage *>());
     return elapsedMs([&] {
         window->show();
-        waitFor([&] { return painted.seen(); }, "the home page's paint");
+        waitUntil([&] { return painted.seen(); }, "the home page's paint");
     });
 }
 
@@ -93,14 +81,14 @@ double productOpen(bool kiosk)
 {
     const auto window = windowFor(kiosk);
     window->show();
-    waitFor([&] { return window->catalogueLink() && !window->catalogueLink()->attaching(); }, "the attach");
+    waitUntil([&] { return window->catalogueLink() && !window->catalogueLink()->attaching(); }, "the attach");
     window->openLanguage(1);
     window->showGroups();
     window->openCategory();
     auto *page = window->findChild<ProductPage *>();
     return elapsedMs([&] {
         window->openProduct();
-        waitFor([&] { return !page->picturesPending(); }, "the product's pictures");
+        waitUntil([&] { return !page->picturesPending(); }, "the product's pictures");
     });
 }
 
@@ -131,13 +119,7 @@ double decodedPixels(const QSize &box)
 
 int main(int argc, char **argv)
 {
-    useOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    initResources();
-    QStringList errors;
-    const test::PresenterGuard presenter(
-        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
-    try {
+    return runWindowBench(argc, argv, "bench_kiosk", [&] {
         test::Sandbox folder;
         folder.createCatalogue();
         {
@@ -167,13 +149,5 @@ int main(int argc, char **argv)
                                 .arg(unscaledBox.width()).arg(unscaledBox.height())
                                 .arg(pixels, 0, 'f', 2);
         report("product_open", openFloor, openKiosk, pixels, qPrintable(why));
-    } catch (const Error &error) {
-        std::fprintf(stderr, "bench_kiosk: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    if (!errors.isEmpty()) {
-        std::fprintf(stderr, "bench_kiosk: %s\n", qPrintable(errors.join(QLatin1Char('\n'))));
-        return 1;
-    }
-    return 0;
+    });
 }

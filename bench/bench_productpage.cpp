@@ -20,10 +20,9 @@
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
+#include "data/CatalogueLink.h"
 #include "data/DataModule.h"
-#include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
-#include "resources/Resources.h"
 
 using namespace vitrana;
 using namespace vitrana::bench;
@@ -47,10 +46,12 @@ void makeCatalogue(const test::Sandbox &folder, Document *documents, int count)
 {
     CatalogueWriter writer(folder.databasePath());
     writer.addLanguage(test::languageRow(QStringLiteral("Türkçe"), QStringLiteral("TR")));
-    const int group = writer.addGroup(QStringLiteral("DOC"), {QStringLiteral("Belgeler")});
     for (int i = 0; i < count; ++i) {
         Document &document = documents[i];
         const QString code = QLatin1String(document.code);
+        // A group of its own: a product with a neighbour in its list has
+        // the neighbour's pictures decoded ahead beside its own.
+        const int group = writer.addGroup(code, {QStringLiteral("Belgeler ") + code});
         writer.addProduct({code, 0, 0, {QStringLiteral("Ürün ") + code}, {code + QStringLiteral(".pdf")}});
         writer.linkToGroup(group);
         for (int page = 0; page < 2; ++page) {
@@ -68,9 +69,14 @@ std::unique_ptr<MainWindow> windowBefore(const Document &document)
 {
     auto window = std::make_unique<MainWindow>();
     window->show();
-    QCoreApplication::processEvents();
+    waitUntil([&] { return window->catalogueLink() && !window->catalogueLink()->attaching(); }, "the attach");
     window->openLanguage(1);
     window->showGroups();
+    Dataset *groups = window->dm()->groups();
+    for (groups->first(); !groups->eof(); groups->next()) {
+        if (groups->fieldAsString(QStringLiteral("GROUP_CODE")) == QLatin1String(document.code))
+            break;
+    }
     window->openCategory();
     Dataset *products = window->dm()->groupProducts();
     for (products->first(); !products->eof(); products->next()) {
@@ -133,13 +139,7 @@ double naiveDecode(const Document &document)
 
 int main(int argc, char **argv)
 {
-    useOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    initResources();
-    QStringList errors;
-    const test::PresenterGuard presenter(
-        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
-    try {
+    return runWindowBench(argc, argv, "bench_productpage", [&] {
         test::Sandbox folder;
         folder.createCatalogue();
         Document documents[] = {{"150dpi", "P150", QSize(1240, 1754), 1.7, {}},
@@ -185,11 +185,5 @@ int main(int argc, char **argv)
         std::printf("productpage.return_cached time_ms=%.3f target<1 time_150dpi_ms=%.3f time_300dpi_ms=%.3f "
                     "decodes=0 runs=%d\n",
                     std::max(returnMs[0], returnMs[1]), returnMs[0], returnMs[1], kCachedRuns);
-        if (!errors.isEmpty())
-            throw Error(errors.join(QLatin1Char('|')));
-    } catch (const Error &error) {
-        std::fprintf(stderr, "bench_productpage: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+    });
 }

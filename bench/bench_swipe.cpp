@@ -8,16 +8,13 @@
 #include <memory>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 
 #include "app/MainWindow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
 #include "data/DataModule.h"
-#include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
-#include "resources/Resources.h"
 
 using namespace vitrana;
 using namespace vitrana::bench;
@@ -48,15 +45,6 @@ QStringList makeCatalogue(const test::Sandbox &folder)
     return firstPictures;
 }
 
-void waitUntil(const std::function<bool()> &done, const char *what)
-{
-    QDeadlineTimer limit(30000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    if (!done())
-        throw Error(QStringLiteral("%1 did not happen within 30 s").arg(QLatin1String(what)));
-}
-
 // Times an action that shows a product, until its pictures are on show,
 // and checks they were shown from the cache, with no decode to wait for.
 double timedShow(MainWindow &window, const std::function<void()> &action, const char *what)
@@ -77,13 +65,7 @@ double timedShow(MainWindow &window, const std::function<void()> &action, const 
 
 int main(int argc, char **argv)
 {
-    useOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    initResources();
-    QStringList errors;
-    const test::PresenterGuard presenter(
-        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
-    try {
+    return runWindowBench(argc, argv, "bench_swipe", [&] {
         test::Sandbox folder;
         folder.createCatalogue();
         const QStringList firstPictures = makeCatalogue(folder);
@@ -135,11 +117,5 @@ int main(int argc, char **argv)
                     "decodes=0 runs=%d\n",
                     swipeMs / returnMs, swipeMs, returnMs, kRuns);
         std::fflush(stdout);
-        if (!errors.isEmpty())
-            throw Error(errors.join(QLatin1Char('|')));
-    } catch (const Error &error) {
-        std::fprintf(stderr, "bench_swipe: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -14,8 +14,6 @@
 #include "app/MainWindow.h"
 #include "bench/BenchSupport.h"
 #include "data/DataModule.h"
-#include "platform/ErrorBox.h"
-#include "resources/Resources.h"
 
 using namespace vitrana;
 using namespace vitrana::bench;
@@ -139,13 +137,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    useOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    initResources();
-    QStringList errors;
-    const test::PresenterGuard presenter(
-        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
-    try {
+    return runWindowBench(argc, argv, "bench_switch", [&] {
         test::Sandbox folder;
         folder.createCatalogue();
         const Groups groups = makeCatalogue(folder);
@@ -176,16 +168,10 @@ int main(int argc, char **argv)
                     big.rowsBefore(), big.rowsNow(), small.rowsBefore(), small.rowsNow(), big.refetches(),
                     small.refetches(), big.paints(), small.paints(), qPrintable(shown[1]), qPrintable(shown[0]));
         std::fflush(stdout);
-        if (!errors.isEmpty())
-            throw Error(errors.join(QLatin1Char('|')));
         if (big.rowsNow() != big.rowsBefore() || small.rowsNow() != small.rowsBefore() || big.refetches()
             || small.refetches())
             std::printf("switch.no_refetch FAILED: the product dataset changed during the switches\n");
         if (!shown[0].startsWith(QStringLiteral("Ürün")) || !shown[1].startsWith(QStringLiteral("Product")))
             throw Error(QStringLiteral("the list did not follow the language"));
-    } catch (const Error &error) {
-        std::fprintf(stderr, "bench_switch: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+    });
 }
