@@ -3,19 +3,20 @@
 namespace vitrana {
 
 namespace {
-// Link labels were numbered before the pages were; the home page has 2.
+// Link labels were numbered before the sheets were: by sheet, the home page has 2.
 constexpr std::array<int, 6> kLinkLabelNumbers = {2, 1, 3, 4, 5, 6};
 constexpr std::array<const char *, kLanguageSlots> kInitialSwitchCaptions = {".", ".", ".", "ispanyol", "almanca"};
 } // namespace
 
-BrowsePage::BrowsePage(int pageIndex, const QString &picture, QWidget *parent)
-    : PicturePanel(picture, parent), m_pageIndex(pageIndex)
+BrowsePage::BrowsePage(ControlSheet sheet, const QString &picture, QWidget *parent)
+    : PicturePanel(picture, parent), m_sheet(sheet)
 {
-    setObjectName(QStringLiteral("suiImagePanel%1").arg(pageIndex + 1));
+    const int number = int(sheet);
+    setObjectName(QStringLiteral("suiImagePanel%1").arg(number));
     m_home = makeNavigationButton(QStringLiteral("AnaSayfa"), 790);
     m_back = makeNavigationButton(QStringLiteral("Geri"), 910);
     // The home button of the category list page keeps the arrow.
-    if (pageIndex == 2)
+    if (sheet == ControlSheet::Categories)
         m_home->setCursor(Qt::ArrowCursor);
     connect(m_home, &QAbstractButton::clicked, this, &BrowsePage::homeRequested);
     connect(m_back, &QAbstractButton::clicked, this, &BrowsePage::backRequested);
@@ -24,7 +25,7 @@ BrowsePage::BrowsePage(int pageIndex, const QString &picture, QWidget *parent)
         const LanguageSlotLook &look = slotLook(slot);
         auto *button = new PictureButton(QString(), this);
         button->setObjectName(controlName(QLatin1Char('_') + QLatin1String(look.name)));
-        button->setGeometry(QRect(look.switchPlaces[size_t(pageIndex - 1)], look.switchSize));
+        button->setGeometry(QRect(look.switchPlaces[size_t(number - 2)], look.switchSize));
         button->setFont(designFont(QStringLiteral("Tahoma"), 19));
         button->setCaptionColour(QColor(0x10, 0x2D, 0x48));
         button->setText(QString::fromLatin1(kInitialSwitchCaptions[size_t(slot - 1)]));
@@ -38,11 +39,11 @@ BrowsePage::BrowsePage(int pageIndex, const QString &picture, QWidget *parent)
     }
 
     m_link = new LinkLabel(this);
-    m_link->setObjectName(QStringLiteral("cxHyperLinkEdit%1").arg(kLinkLabelNumbers[size_t(pageIndex)]));
+    m_link->setObjectName(QStringLiteral("cxHyperLinkEdit%1").arg(kLinkLabelNumbers[size_t(number - 1)]));
     m_link->setGeometry(30, 575, 211, 24);
 
     auto *decor = new QLabel(this);
-    decor->setObjectName(QStringLiteral("Image%1").arg(pageIndex + 2));
+    decor->setObjectName(QStringLiteral("Image%1").arg(number + 1));
     decor->setPixmap(builtInPicture(QStringLiteral(":/images/decor.png")));
     decor->setGeometry(815, 570, 16, 41);
 }
@@ -67,7 +68,7 @@ void BrowsePage::markLanguage(int slot)
 
 QString BrowsePage::controlName(const QString &suffix) const
 {
-    return QStringLiteral("btTS%1").arg(m_pageIndex + 1) + suffix;
+    return QStringLiteral("btTS%1").arg(int(m_sheet)) + suffix;
 }
 
 PictureButton *BrowsePage::makeNavigationButton(const QString &suffix, int left)

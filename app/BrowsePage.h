@@ -8,16 +8,19 @@
 
 namespace vitrana {
 
-// What pages 1 to 5 share: the home and back buttons, the five language
-// switch buttons, the link label and the small decoration. Page p (1 to 5)
-// names its controls after sheet p + 1: btTS2AnaSayfa, btTS2_Turkce, ...
+// The sheet whose number a browsing page's controls carry in their names
+// (btTS2AnaSayfa, btTS2_Turkce, suiImagePanel2, ...). Names are stable
+// identifiers, so each page keeps its sheet wherever it stands in the flow.
+enum class ControlSheet { Menu = 2, Categories = 3, ProductList = 4, Product = 5, Search = 6 };
+
+// What the browsing pages share: the home and back buttons, the five
+// language switch buttons, the link label and the small decoration.
 class BrowsePage : public PicturePanel
 {
     Q_OBJECT
 public:
-    BrowsePage(int pageIndex, const QString &picture, QWidget *parent = nullptr);
+    BrowsePage(ControlSheet sheet, const QString &picture, QWidget *parent = nullptr);
 
-    int pageIndex() const { return m_pageIndex; }
     PictureButton *homeButton() const { return m_home; }
     PictureButton *backButton() const { return m_back; }
     PictureButton *switchButton(int slot) const { return m_switchButtons[size_t(slot - 1)]; }
@@ -42,7 +45,7 @@ protected:
 private:
     PictureButton *makeNavigationButton(const QString &suffix, int left);
 
-    int m_pageIndex;
+    ControlSheet m_sheet;
     PictureButton *m_home;
     PictureButton *m_back;
     std::array<PictureButton *, kLanguageSlots> m_switchButtons{};

@@ -9,7 +9,7 @@
 
 namespace vitrana {
 
-// Page 0: one button per usable language, the exit button and the link.
+// The home page: one button per usable language, the exit button and the link.
 class HomePage : public PicturePanel
 {
     Q_OBJECT

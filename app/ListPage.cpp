@@ -2,8 +2,8 @@
 
 namespace vitrana {
 
-ListPage::ListPage(int pageIndex, const Names &names, HeaderCaption headerCaption, QWidget *parent)
-    : BrowsePage(pageIndex, QStringLiteral(":/images/browse.png"), parent), m_headerCaption(headerCaption)
+ListPage::ListPage(ControlSheet sheet, const Names &names, HeaderCaption headerCaption, QWidget *parent)
+    : BrowsePage(sheet, QStringLiteral(":/images/browse.png"), parent), m_headerCaption(headerCaption)
 {
     m_header = new PictureButton(QStringLiteral("button_header"), this);
     m_header->setObjectName(QLatin1String(names.header));

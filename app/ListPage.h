@@ -7,7 +7,7 @@
 
 namespace vitrana {
 
-// Pages 2 and 3: a header and a one-column list. A click on a row, or
+// The category and product lists: a header and a one-column list. A click on a row, or
 // Enter, presses the page's hidden go-on button; Escape goes back.
 class ListPage : public BrowsePage
 {
@@ -26,7 +26,7 @@ public:
         QPoint goOnPlace;
     };
 
-    ListPage(int pageIndex, const Names &names, HeaderCaption headerCaption, QWidget *parent = nullptr);
+    ListPage(ControlSheet sheet, const Names &names, HeaderCaption headerCaption, QWidget *parent = nullptr);
 
     PictureButton *header() const { return m_header; }
 

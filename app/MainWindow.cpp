@@ -54,10 +54,10 @@ struct MainWindow::CategoryKind
 };
 
 const MainWindow::CategoryKind MainWindow::kGroups = {
-    BrowseKind::Groups, &LanguageCaptions::group, "GROUP_NAME_", &DataModule::groups, &DataModule::groupSource, &DataModule::groupProducts, &DataModule::groupProductSource,
+    BrowsingSession::BrowseKind::Groups, &LanguageCaptions::group, "GROUP_NAME_", &DataModule::groups, &DataModule::groupSource, &DataModule::groupProducts, &DataModule::groupProductSource,
     "Prm_Group_ID", "GROUP_ID"};
 const MainWindow::CategoryKind MainWindow::kSectors = {
-    BrowseKind::Sectors, &LanguageCaptions::sector, "SECTOR_NAME_", &DataModule::sectors, &DataModule::sectorSource, &DataModule::sectorProducts, &DataModule::sectorProductSource,
+    BrowsingSession::BrowseKind::Sectors, &LanguageCaptions::sector, "SECTOR_NAME_", &DataModule::sectors, &DataModule::sectorSource, &DataModule::sectorProducts, &DataModule::sectorProductSource,
     "Prm_Sector_ID", "SECTOR_ID"};
 
 namespace {
@@ -107,6 +107,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
+    m_session = new BrowsingSession(this);
     KioskLockdown::apply(m_settings);
     // The engine starts, or the server is asked, while the window is built.
     m_firstAttempt = new AttachAttempt(m_settings.databaseName(),
@@ -124,7 +125,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     connect(m_idleReturn, &IdleReturn::inputSeen, this, [this] {
         if (m_attract->running()) {
             stopAttractLoop();
-            showPage(HomePageIndex);
+            m_flow->show(PageFlow::Home);
         }
     });
 }
@@ -145,27 +146,48 @@ void MainWindow::buildPages()
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("RzPageControl1"));
     m_stage->setContent(m_pages);
+    m_flow = new PageFlow(m_pages, this);
 
     m_home = new HomePage;
     m_menu = new MenuPage;
-    m_categoryPage = new ListPage(CategoryPageIndex, {"lbTS3Header", "cxGrid3", "cxGridDBTableView1", "btTS4Gec", {920, 520}},
+    m_categoryPage = new ListPage(ControlSheet::Categories, {"lbTS3Header", "cxGrid3", "cxGridDBTableView1", "btTS4Gec", {920, 520}},
                                   &LanguageCaptions::sector);
-    m_productListPage = new ListPage(ProductListPageIndex,
+    m_productListPage = new ListPage(ControlSheet::ProductList,
                                      {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}},
                                      &LanguageCaptions::product);
     m_productPage = new ProductPage;
-    m_searchPage = new SearchPage(SearchPageIndex);
-    const QList<QWidget *> panels = {m_home, m_menu, m_categoryPage, m_productListPage, m_productPage, m_searchPage};
-    for (int index = 0; index < panels.size(); ++index) {
-        auto *sheet = new QWidget;
-        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
-        auto *sheetLayout = new QVBoxLayout(sheet);
-        sheetLayout->setContentsMargins(0, 0, 0, 0);
-        sheetLayout->addWidget(panels.at(index));
-        m_pages->addWidget(sheet);
-    }
-    // Until the first showing has run, the stack stays on its last page.
-    m_pages->setCurrentIndex(ProductPageIndex);
+    m_searchPage = new SearchPage;
+    m_flow->addPage(PageFlow::Home, m_home);
+    m_flow->addPage(PageFlow::Menu, m_menu);
+    m_flow->addPage(PageFlow::Categories, m_categoryPage);
+    m_flow->addPage(PageFlow::ProductList, m_productListPage);
+    m_flow->addPage(PageFlow::Product, m_productPage);
+    m_flow->addPage(PageFlow::Search, m_searchPage);
+    // Until the first showing has run, the stack stays on a late page.
+    m_pages->setCurrentIndex(PageFlow::Product);
+    connect(m_flow, &PageFlow::leaving, this, [this](PageFlow::Page from, PageFlow::Page to) {
+        if (from == PageFlow::Search && to != PageFlow::Search)
+            searchPageLeft();
+    });
+    connect(m_flow, &PageFlow::shown, this, [this](PageFlow::Page page) {
+        if (page != PageFlow::Home)
+            return;
+        m_countedSearch.clear();
+        if (m_updates && m_updates->ready())
+            takeCatalogueUpdate();
+        // The slideshow's quiet time counts on the home page only.
+        if (m_idleReturn)
+            m_idleReturn->restartAttract();
+    });
+    // Back on a list, the list has the focus on the row it had.
+    connect(m_flow, &PageFlow::returnedTo, this, [this] {
+        if (auto *page = qobject_cast<ListPage *>(m_flow->currentPanel()))
+            page->list()->setFocus();
+    });
+    connect(m_session, &BrowsingSession::offeredLanguagesChanged, this, &MainWindow::offerLanguages);
+    connect(m_session, &BrowsingSession::languageChosen, this,
+            [this] { ErrorBox::guard([this] { applyLanguage(); }, this); });
+    connect(m_session, &BrowsingSession::visitEnded, this, &MainWindow::visitEnded);
 
     connect(m_home, &HomePage::languageChosen, this,
             [this](int slot) { ErrorBox::guard([&] { openLanguage(slot); }, this); });
@@ -216,7 +238,7 @@ void MainWindow::buildStaffShortcuts()
 {
     // Staff reach these by keys a visitor would not press by chance; no
     // control on the pages leads to them.
-    m_staffCommands = new StaffCommands(nullptr, this, [this] { return m_languageSlot; }, this);
+    m_staffCommands = new StaffCommands(nullptr, this, [this] { return m_session->languageSlot(); }, this);
     const struct
     {
         QKeySequence keys;
@@ -236,28 +258,10 @@ void MainWindow::buildStaffShortcuts()
 
 void MainWindow::connectPage(BrowsePage *page)
 {
-    connect(page, &BrowsePage::homeRequested, this, [this] { showPage(HomePageIndex); });
+    connect(page, &BrowsePage::homeRequested, this, [this] { m_flow->show(PageFlow::Home); });
     connect(page, &BrowsePage::languageSwitchRequested, this,
             [this](int slot) { ErrorBox::guard([&] { switchLanguage(slot); }, this); });
-    const int index = page->pageIndex();
-    connect(page, &BrowsePage::backRequested, this, [this, index] {
-        if (index == SearchPageIndex) {
-            showPage(MenuPageIndex);
-            return;
-        }
-        if (index == ProductPageIndex && m_productOrigin == SearchPageIndex) {
-            // The search as it was left: its text, its rows, its place.
-            showPage(SearchPageIndex);
-            m_searchPage->list()->setFocus();
-            return;
-        }
-        showPage(index == MenuPageIndex ? HomePageIndex : index - 1);
-        // Back on a list, the list has the focus on the row it had.
-        if (index == ProductListPageIndex)
-            m_categoryPage->list()->setFocus();
-        if (index == ProductPageIndex)
-            m_productListPage->list()->setFocus();
-    });
+    connect(page, &BrowsePage::backRequested, m_flow, &PageFlow::back);
 }
 
 QList<BrowsePage *> MainWindow::browsePages() const
@@ -265,25 +269,15 @@ QList<BrowsePage *> MainWindow::browsePages() const
     return {m_menu, m_categoryPage, m_productListPage, m_productPage, m_searchPage};
 }
 
-void MainWindow::showPage(int index)
+void MainWindow::searchPageLeft()
 {
     // A search counts once, with the words the visitor settled on, when
     // the search page is left: not once per letter typed, nor again on
     // coming back to the same words from a product.
-    if (m_pages->currentIndex() == SearchPageIndex && index != SearchPageIndex) {
-        const QString words = m_searchPage->searchBox()->text().simplified();
-        if (!words.isEmpty() && words != m_countedSearch)
-            m_usage->recordSearch(m_captions.language, words);
-        m_countedSearch = words;
-    }
-    if (index == HomePageIndex)
-        m_countedSearch.clear();
-    m_pages->setCurrentIndex(index);
-    if (index == HomePageIndex && m_updates && m_updates->ready())
-        takeCatalogueUpdate();
-    // The slideshow's quiet time counts on the home page only.
-    if (index == HomePageIndex && m_idleReturn)
-        m_idleReturn->restartAttract();
+    const QString words = m_searchPage->searchBox()->text().simplified();
+    if (!words.isEmpty() && words != m_countedSearch)
+        m_usage->recordSearch(m_session->captions().language, words);
+    m_countedSearch = words;
 }
 
 DataModule &MainWindow::requireDataModule() const
@@ -310,7 +304,7 @@ void MainWindow::startUp()
 {
     if (!kioskMode())
         resize(width(), kDesignHeight);
-    showPage(HomePageIndex);
+    m_flow->show(PageFlow::Home);
     m_dm = std::make_unique<DataModule>();
     m_staffCommands->setDataModule(m_dm.get());
     // The home page paints now; its language buttons come when the
@@ -328,7 +322,7 @@ void MainWindow::startUp()
         m_updates = new CatalogueUpdates(this);
         connect(m_updates, &CatalogueUpdates::updateReady, this, [this] {
             // Nobody is in the middle of anything on the home page.
-            if (m_pages->currentIndex() == HomePageIndex)
+            if (m_flow->current() == PageFlow::Home)
                 takeCatalogueUpdate();
         });
         m_updates->watch();
@@ -367,7 +361,7 @@ void MainWindow::catalogueUnavailable(const QString &message, bool wasAttached)
 {
     closeSecondaryWindows();
     stopAttractLoop();
-    showPage(HomePageIndex);
+    m_flow->show(PageFlow::Home);
     m_home->showCatalogueNotice(true);
     // Shown from the event loop: the link goes on trying meanwhile, and
     // nobody may be there to close the box.
@@ -396,8 +390,8 @@ void MainWindow::returnHomeWhenIdle()
         return;
     }
     closeDialogs();
-    if (m_pages->currentIndex() != HomePageIndex)
-        showPage(HomePageIndex);
+    if (m_flow->current() != PageFlow::Home)
+        m_flow->show(PageFlow::Home);
     resetLanguage();
 }
 
@@ -411,7 +405,7 @@ void MainWindow::startAttractLoop()
 {
     // Only a home page left alone invites: not over a dialog, a preview, a
     // report or the notice of a catalogue being reached.
-    if (m_attract->running() || m_pages->currentIndex() != HomePageIndex || !m_dm || !m_dm->database()->connected()
+    if (m_attract->running() || m_flow->current() != PageFlow::Home || !m_dm || !m_dm->database()->connected()
         || QApplication::activeModalWidget())
         return;
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -426,12 +420,8 @@ void MainWindow::startAttractLoop()
         QString pictureFolder;
     };
     QList<Offered> offered;
-    Dataset *languages = m_dm->languages();
-    const int folderColumn = languages->fieldIndex(catalogue::kPictureFolderField);
-    for (int slot = 1; slot <= kLanguageSlots && slot <= languages->recordCount(); ++slot) {
-        if (!m_home->languageButton(slot)->isHidden())
-            offered.append({slot, languages->value(slot - 1, folderColumn).toString().trimmed()});
-    }
+    for (const BrowsingSession::OfferedLanguage &language : m_session->offeredLanguages())
+        offered.append({language.slot, language.pictureFolder.trimmed()});
     Dataset *products = m_dm->products();
     if (offered.isEmpty())
         return;
@@ -476,10 +466,11 @@ void MainWindow::closeDialogs()
 
 void MainWindow::resetLanguage()
 {
-    if (m_languageSlot == 0 && m_browseKind == BrowseKind::None)
-        return;
-    m_languageSlot = 0;
-    m_browseKind = BrowseKind::None;
+    m_session->reset();
+}
+
+void MainWindow::visitEnded()
+{
     // What one visitor searched is not shown to the next.
     m_searchPage->clear();
     if (m_dm)
@@ -499,6 +490,7 @@ void MainWindow::resetLanguage()
 void MainWindow::enableLanguageButtons()
 {
     Dataset *languages = m_dm->languages();
+    QList<BrowsingSession::OfferedLanguage> offered;
     // Row k is slot k; a sixth row is never looked at.
     for (int slot = 1; slot <= kLanguageSlots; ++slot) {
         const bool visit = slot == 1 ? languages->recordCount() > 0 : !languages->eof();
@@ -507,91 +499,79 @@ void MainWindow::enableLanguageButtons()
         // An empty folder name names no folder, not the program's own.
         const QString stored = languages->fieldAsString(catalogue::kPictureFolderField).trimmed();
         if (!stored.isEmpty() && QFileInfo(pictureFolderFor(stored)).isDir())
-            enableSlot(slot, languages->fieldAsString(catalogue::kLanguageField));
-        else
-            m_home->languageButton(slot)->hide();
+            offered.append({slot, languages->fieldAsString(catalogue::kLanguageField),
+                            languages->fieldAsString(catalogue::kPictureFolderField)});
         if (slot < kLanguageSlots)
             languages->next();
     }
+    m_session->setOfferedLanguages(offered);
 }
 
-void MainWindow::enableSlot(int slot, const QString &caption)
+void MainWindow::offerLanguages()
 {
-    m_home->languageButton(slot)->setText(caption);
-    m_home->languageButton(slot)->show();
-    for (BrowsePage *page : browsePages())
-        page->offerLanguage(slot, caption);
+    for (int slot = 1; slot <= kLanguageSlots; ++slot)
+        m_home->languageButton(slot)->hide();
+    for (const BrowsingSession::OfferedLanguage &language : m_session->offeredLanguages()) {
+        m_home->languageButton(language.slot)->setText(language.caption);
+        m_home->languageButton(language.slot)->show();
+        for (BrowsePage *page : browsePages())
+            page->offerLanguage(language.slot, language.caption);
+    }
 }
 
 // Language --------------------------------------------------------------
-
-QString MainWindow::suffix() const
-{
-    return catalogue::languageSuffix(m_languageSlot);
-}
 
 void MainWindow::openLanguage(int slot)
 {
     DataModule &dm = requireDataModule();
     dm.languages()->reopen();
     dm.languages()->setRecNo(slot);
-    m_languageSlot = slot;
-    showPage(MenuPageIndex);
-    applyLanguage();
-    m_usage->recordLanguageChosen(m_captions.language);
+    m_flow->show(PageFlow::Menu);
+    m_session->chooseLanguage(slot, LanguageCaptions::fromCurrentRow(*dm.languages()));
 }
 
 void MainWindow::switchLanguage(int slot)
 {
-    requireDataModule().languages()->setRecNo(slot);
-    m_languageSlot = slot;
-    applyLanguage();
-    m_usage->recordLanguageChosen(m_captions.language);
+    DataModule &dm = requireDataModule();
+    dm.languages()->setRecNo(slot);
+    m_session->chooseLanguage(slot, LanguageCaptions::fromCurrentRow(*dm.languages()));
 }
 
 void MainWindow::applyLanguage()
 {
-    m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
+    const int slot = m_session->languageSlot();
     for (BrowsePage *page : browsePages()) {
-        page->setCaptions(m_captions);
-        page->markLanguage(m_languageSlot);
+        page->setCaptions(m_session->captions());
+        page->markLanguage(slot);
     }
 
     const CategoryKind &kind = currentKind();
     m_categoryPage->setHeaderCaption(kind.caption);
-    m_categoryPage->list()->setFieldName(QLatin1String(kind.nameField) + suffix());
-    m_productListPage->list()->setFieldName(catalogue::productNameField(m_languageSlot));
-    const bool onProduct = m_pages->currentIndex() == ProductPageIndex;
-    const bool onSearchedProduct = onProduct && m_productOrigin == SearchPageIndex;
+    m_categoryPage->list()->setFieldName(QLatin1String(kind.nameField) + catalogue::languageSuffix(slot));
+    m_productListPage->list()->setFieldName(catalogue::productNameField(slot));
+    const bool onProduct = m_flow->current() == PageFlow::Product;
+    const bool onSearchedProduct = onProduct && m_productFromSearch;
     if (!onSearchedProduct) {
         Dataset *products = (m_dm.get()->*kind.products)();
-        m_productPage->changeLanguage(products->fieldAsString(catalogue::productNameField(m_languageSlot)),
+        m_productPage->changeLanguage(products->fieldAsString(catalogue::productNameField(slot)),
                                       documentPictures(*products), onProduct);
         m_productPage->showDocumentAddress(currentDocumentAddress(*products));
     }
-    if (onSearchedProduct || m_pages->currentIndex() == SearchPageIndex)
+    if (onSearchedProduct || m_flow->current() == PageFlow::Search)
         searchAgainInLanguage();
 
-    switch (m_pages->currentIndex()) {
-    case CategoryPageIndex:
-        m_categoryPage->list()->setFocus();
-        break;
-    case ProductListPageIndex:
-        m_productListPage->list()->setFocus();
-        break;
-    case SearchPageIndex:
+    if (m_flow->current() == PageFlow::Search)
         m_searchPage->searchBox()->setFocus();
-        break;
-    default:
-        break;
-    }
+    else if (auto *page = qobject_cast<ListPage *>(m_flow->currentPanel()))
+        page->list()->setFocus();
+    m_usage->recordLanguageChosen(m_session->captions().language);
 }
 
 // Browsing --------------------------------------------------------------
 
 const MainWindow::CategoryKind &MainWindow::currentKind() const
 {
-    return m_browseKind == BrowseKind::Groups ? kGroups : kSectors;
+    return m_session->browseKind() == BrowsingSession::BrowseKind::Groups ? kGroups : kSectors;
 }
 
 void MainWindow::showGroups()
@@ -607,16 +587,16 @@ void MainWindow::showSectors()
 void MainWindow::showCategories(const CategoryKind &kind)
 {
     DataModule &dm = requireDataModule();
-    m_browseKind = kind.kind;
-    showPage(CategoryPageIndex);
+    m_session->setBrowseKind(kind.kind);
+    m_flow->show(PageFlow::Categories);
     m_categoryPage->setHeaderCaption(kind.caption);
     DataAwareList *categories = m_categoryPage->list();
     categories->setDataSource((dm.*kind.categorySource)());
-    categories->setFieldName(QLatin1String(kind.nameField) + suffix());
+    categories->setFieldName(QLatin1String(kind.nameField) + catalogue::languageSuffix(m_session->languageSlot()));
     (dm.*kind.categories)()->reopen();
     DataAwareList *products = m_productListPage->list();
     products->setDataSource((dm.*kind.productSource)());
-    products->setFieldName(catalogue::productNameField(m_languageSlot));
+    products->setFieldName(catalogue::productNameField(m_session->languageSlot()));
     categories->setFocus();
 }
 
@@ -629,7 +609,7 @@ void MainWindow::openCategory()
     products->setParamInt(QLatin1String(kind.parameter),
                           (dm.*kind.categories)()->fieldAsInt(QLatin1String(kind.keyField)));
     products->open();
-    showPage(ProductListPageIndex);
+    m_flow->show(PageFlow::ProductList);
     m_productListPage->list()->setFocus();
 }
 
@@ -642,7 +622,7 @@ Dataset *MainWindow::currentProducts() const
 
 std::array<QString, 2> MainWindow::documentPictures(Dataset &products) const
 {
-    return picturesOfDocument(products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
+    return picturesOfDocument(products.fieldAsString(catalogue::productDocumentField(m_session->languageSlot())));
 }
 
 std::array<QString, 2> MainWindow::picturesOfDocument(const QString &document) const
@@ -650,29 +630,30 @@ std::array<QString, 2> MainWindow::picturesOfDocument(const QString &document) c
     // The catalogue names pictures inside the language's folder only; a
     // name that leads elsewhere shows the fallback, and the staff find it
     // in the log rather than a visitor in a box.
-    if (ProgramFolder::leadsOut(m_captions.pictureFolder) || ProgramFolder::leadsOut(document)) {
-        qCWarning(lcCatalogue).noquote() << "Picture name leads out of the picture folder, not shown:"
-                                         << m_captions.pictureFolder << document;
+    const QString &folder = m_session->captions().pictureFolder;
+    if (ProgramFolder::leadsOut(folder) || ProgramFolder::leadsOut(document)) {
+        qCWarning(lcCatalogue).noquote() << "Picture name leads out of the picture folder, not shown:" << folder
+                                         << document;
         return {};
     }
-    return pagePicturePaths(pictureFolderFor(m_captions.pictureFolder), document);
+    return pagePicturePaths(pictureFolderFor(folder), document);
 }
 
 void MainWindow::openProduct()
 {
     // The language row is read again: the picture folder is the one of the
     // language being read now.
-    m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
-    m_productOrigin = ProductListPageIndex;
-    showPage(ProductPageIndex);
+    m_session->refreshCaptions(LanguageCaptions::fromCurrentRow(*requireDataModule().languages()));
+    m_productFromSearch = false;
+    m_flow->show(PageFlow::Product);
     showCurrentProduct();
 }
 
 void MainWindow::openNeighbour(int step)
 {
-    if (m_pages->currentIndex() != ProductPageIndex)
+    if (m_flow->current() != PageFlow::Product)
         return;
-    if (m_productOrigin == SearchPageIndex) {
+    if (m_productFromSearch) {
         ProductSearch *search = requireDataModule().productSearch();
         const int shown = search->rowOfProduct(m_searchedProductId);
         if (shown >= 0 && shown + step >= 0 && shown + step < search->rowCount())
@@ -694,16 +675,16 @@ void MainWindow::openNeighbour(int step)
 void MainWindow::showCurrentProduct()
 {
     Dataset *product = currentProducts();
-    m_productPage->showProduct(product->fieldAsString(catalogue::productNameField(m_languageSlot)),
+    m_productPage->showProduct(product->fieldAsString(catalogue::productNameField(m_session->languageSlot())),
                                documentPictures(*product));
     m_productPage->showDocumentAddress(currentDocumentAddress(*product));
-    m_usage->recordProductShown(m_captions.language, product->fieldAsString(QStringLiteral("PRODUCT_CODE")));
+    m_usage->recordProductShown(m_session->captions().language, product->fieldAsString(QStringLiteral("PRODUCT_CODE")));
     decodeNeighboursAhead(*product);
 }
 
 void MainWindow::decodeNeighboursAhead(Dataset &products)
 {
-    const int column = products.fieldIndex(catalogue::productDocumentField(m_languageSlot));
+    const int column = products.fieldIndex(catalogue::productDocumentField(m_session->languageSlot()));
     QList<std::array<QString, 2>> neighbours;
     // The next first: visitors swipe forward more than back. Rows not read
     // yet are left; the list reads a thousand at a time.
@@ -716,8 +697,8 @@ void MainWindow::decodeNeighboursAhead(Dataset &products)
 
 QString MainWindow::currentDocumentAddress(Dataset &products) const
 {
-    return documentAddress(m_settings.documentAddress(), m_captions.pictureFolder,
-                           products.fieldAsString(catalogue::productDocumentField(m_languageSlot)));
+    return documentAddress(m_settings.documentAddress(), m_session->captions().pictureFolder,
+                           products.fieldAsString(catalogue::productDocumentField(m_session->languageSlot())));
 }
 
 // Search ----------------------------------------------------------------
@@ -725,7 +706,7 @@ QString MainWindow::currentDocumentAddress(Dataset &products) const
 void MainWindow::showSearch()
 {
     ProductSearch *search = requireDataModule().productSearch();
-    showPage(SearchPageIndex);
+    m_flow->show(PageFlow::Search);
     m_searchPage->list()->setPlainModel(search);
     // A text left from before this language was chosen is searched now.
     m_searchPage->searchNow();
@@ -734,7 +715,7 @@ void MainWindow::showSearch()
 
 void MainWindow::runSearch(const QString &text)
 {
-    requireDataModule().productSearch()->search(text, m_languageSlot);
+    requireDataModule().productSearch()->search(text, m_session->languageSlot());
 }
 
 void MainWindow::openSearchResult()
@@ -742,9 +723,9 @@ void MainWindow::openSearchResult()
     const int row = m_searchPage->list()->currentIndex().row();
     if (row < 0 || row >= requireDataModule().productSearch()->rowCount())
         return;
-    m_captions = LanguageCaptions::fromCurrentRow(*requireDataModule().languages());
-    m_productOrigin = SearchPageIndex;
-    showPage(ProductPageIndex);
+    m_session->refreshCaptions(LanguageCaptions::fromCurrentRow(*requireDataModule().languages()));
+    m_productFromSearch = true;
+    m_flow->show(PageFlow::Product);
     showSearchResult(row);
 }
 
@@ -757,8 +738,8 @@ void MainWindow::showSearchResult(int row)
     m_searchPage->list()->setCurrentIndex(search->index(row, 0));
     m_productPage->showProduct(product.name, picturesOfDocument(product.document));
     m_productPage->showDocumentAddress(
-        documentAddress(m_settings.documentAddress(), m_captions.pictureFolder, product.document));
-    m_usage->recordProductShown(m_captions.language, product.code);
+        documentAddress(m_settings.documentAddress(), m_session->captions().pictureFolder, product.document));
+    m_usage->recordProductShown(m_session->captions().language, product.code);
     QList<std::array<QString, 2>> neighbours;
     for (const int neighbour : {row + 1, row - 1}) {
         if (neighbour >= 0 && neighbour < search->rowCount())
@@ -771,7 +752,7 @@ void MainWindow::searchAgainInLanguage()
 {
     ProductSearch *search = requireDataModule().productSearch();
     DataAwareList *results = m_searchPage->list();
-    const bool onProduct = m_pages->currentIndex() == ProductPageIndex;
+    const bool onProduct = m_flow->current() == PageFlow::Product;
     // The product to stay on: the one shown, else the row the visitor is on.
     int productId = m_searchedProductId;
     if (!onProduct) {
@@ -784,7 +765,7 @@ void MainWindow::searchAgainInLanguage()
         m_productPage->changeLanguage(product ? product->name : QString(),
                                       picturesOfDocument(product ? product->document : QString()), true);
         m_productPage->showDocumentAddress(product ? documentAddress(m_settings.documentAddress(),
-                                                                     m_captions.pictureFolder, product->document)
+                                                                     m_session->captions().pictureFolder, product->document)
                                                    : QString());
     }
     const int row = productId ? search->rowOfProduct(productId) : -1;
@@ -804,7 +785,7 @@ void MainWindow::previewPicture(int place)
         previewOpener()(m_dm.get(), path, this);
         return;
     }
-    PreviewWindow::showPreview({m_captions.print, m_captions.save}, path, this);
+    PreviewWindow::showPreview({m_session->captions().print, m_session->captions().save}, path, this);
 }
 
 } // namespace vitrana

@@ -8,6 +8,8 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include "app/BrowsingSession.h"
+#include "app/PageFlow.h"
 #include "data/CatalogueVocabulary.h"
 #include "platform/Settings.h"
 
@@ -39,17 +41,13 @@ class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // What the visitor browses on the category and product list pages;
-    // nothing until the menu page has been left once.
-    enum class BrowseKind { None, Groups, Sectors };
-    enum Page { HomePageIndex, MenuPageIndex, CategoryPageIndex, ProductListPageIndex, ProductPageIndex, SearchPageIndex };
-
     explicit MainWindow(const QString &settingsFile = QString(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     DataModule *dm() const { return m_dm.get(); }
-    int languageSlot() const { return m_languageSlot; }
-    BrowseKind browseKind() const { return m_browseKind; }
+    // What this visitor chose, and where Back leads.
+    BrowsingSession *session() const { return m_session; }
+    PageFlow *pageFlow() const { return m_flow; }
     QStackedWidget *pageControl() const { return m_pages; }
     const Settings &settings() const { return m_settings; }
 
@@ -93,7 +91,6 @@ public:
     // came from; nothing at either end.
     void openNeighbour(int step);
     void previewPicture(int place);
-    void showPage(int index);
 
     // Tests see which picture would be previewed; by default the preview
     // window opens.
@@ -104,6 +101,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    using BrowseKind = BrowsingSession::BrowseKind;
     struct CategoryKind;
     static const CategoryKind kGroups;
     static const CategoryKind kSectors;
@@ -118,11 +116,12 @@ private:
     void closeSecondaryWindows();
     void closeDialogs();
     void resetLanguage();
+    void visitEnded();
     void takeCatalogueUpdate();
     void enableLanguageButtons();
-    void enableSlot(int slot, const QString &caption);
+    void offerLanguages();
+    void searchPageLeft();
     void showCategories(const CategoryKind &kind);
-    QString suffix() const;
     Dataset *currentProducts() const;
     std::array<QString, 2> documentPictures(Dataset &products) const;
     std::array<QString, 2> picturesOfDocument(const QString &document) const;
@@ -147,22 +146,21 @@ private:
     std::unique_ptr<DataModule> m_dm;
     CatalogueLink *m_link = nullptr;
     CatalogueUpdates *m_updates = nullptr;
-    int m_languageSlot = 0;
-    BrowseKind m_browseKind = BrowseKind::None;
-    LanguageCaptions m_captions;
+    BrowsingSession *m_session = nullptr;
     bool m_shown = false;
 
     DesignStage *m_stage = nullptr;
     IdleReturn *m_idleReturn = nullptr;
     QStackedWidget *m_pages = nullptr;
+    PageFlow *m_flow = nullptr;
     HomePage *m_home = nullptr;
     MenuPage *m_menu = nullptr;
     ListPage *m_categoryPage = nullptr;
     ListPage *m_productListPage = nullptr;
     ProductPage *m_productPage = nullptr;
     SearchPage *m_searchPage = nullptr;
-    // The page the product page was opened from, where Back leads.
-    int m_productOrigin = ProductListPageIndex;
+    // The product page shows a product of the search.
+    bool m_productFromSearch = false;
     // The product opened from the search.
     int m_searchedProductId = 0;
     // The words last counted as a search in this visit.

@@ -14,7 +14,7 @@ PictureButton *makeChoice(QWidget *parent, const QString &name, const QString &c
 }
 } // namespace
 
-MenuPage::MenuPage(QWidget *parent) : BrowsePage(1, QStringLiteral(":/images/menu.png"), parent)
+MenuPage::MenuPage(QWidget *parent) : BrowsePage(ControlSheet::Menu, QStringLiteral(":/images/menu.png"), parent)
 {
     m_groups = makeChoice(this, QStringLiteral("btUrunGruplari"), QStringLiteral("Gruplar"), 180);
     m_sectors = makeChoice(this, QStringLiteral("btSektorler"), QStringLiteral("Sektörler"), 620);

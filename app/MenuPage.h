@@ -4,7 +4,7 @@
 
 namespace vitrana {
 
-// Page 1: browse by product group or by sector, or search.
+// The menu: browse by product group or by sector, or search.
 class MenuPage : public BrowsePage
 {
     Q_OBJECT

@@ -66,7 +66,7 @@ constexpr QRect kDocumentCodeBox(40, 430, 110, 110);
 } // namespace
 
 ProductPage::ProductPage(QWidget *parent)
-    : BrowsePage(4, QStringLiteral(":/images/browse.png"), parent), m_pictureCache(std::make_shared<PictureCache>())
+    : BrowsePage(ControlSheet::Product, QStringLiteral(":/images/browse.png"), parent), m_pictureCache(std::make_shared<PictureCache>())
 {
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("lbUrunAdi"));

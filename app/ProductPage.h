@@ -14,7 +14,7 @@ namespace vitrana {
 class FittedPicture;
 class PictureCache;
 
-// Page 4: the product's name and the first two pages of its document.
+// The product page: the product's name and the first two pages of its document.
 // The page decides what each picture place shows: the document's page
 // picture, or the fallback where that file is missing or cannot be shown.
 // Pictures not already decoded are decoded on a worker thread, so the page

@@ -13,8 +13,8 @@ constexpr int kListBottom = 550;
 constexpr QRect kKeyboardPlace(150, 388, 740, 178);
 } // namespace
 
-SearchPage::SearchPage(int pageIndex, QWidget *parent)
-    : ListPage(pageIndex, {"lbSearchHeader", "lvSearchResults", "lvSearchResultsView", "btSearchOpen", {940, 510}},
+SearchPage::SearchPage(QWidget *parent)
+    : ListPage(ControlSheet::Search, {"lbSearchHeader", "lvSearchResults", "lvSearchResultsView", "btSearchOpen", {940, 510}},
                &LanguageCaptions::productSearch, parent)
 {
     // The box stands where the other lists have their header.

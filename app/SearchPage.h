@@ -20,7 +20,7 @@ public:
     // How long typing must pause before the text is searched.
     static constexpr int kTypingPauseMs = 250;
 
-    explicit SearchPage(int pageIndex, QWidget *parent = nullptr);
+    explicit SearchPage(QWidget *parent = nullptr);
 
     QLineEdit *searchBox() const { return m_box; }
     OnScreenKeyboard *keyboard() const { return m_keyboard; }

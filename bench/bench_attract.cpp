@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         if (products->currentRow() != kProducts - 1)
             throw Error(QStringLiteral("the visitor did not reach the last product"));
 
-        window.showPage(MainWindow::HomePageIndex);
+        window.pageFlow()->showAlongUsualWay(PageFlow::Home);
         AttractLoop *loop = window.attractLoop();
         waitUntil([loop] { return loop->running(); }, "the slideshow", 60000);
         loop->setSlideTime(std::chrono::milliseconds(20));

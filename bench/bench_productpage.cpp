@@ -105,7 +105,7 @@ double timedOpen(MainWindow &window, const Document &document, std::uint64_t exp
     if (page->picturesPending())
         throw Error(QStringLiteral("the pictures of %1 were not shown within 30 s").arg(QLatin1String(document.code)));
     if (JpegLoader::decodeCount() - before != expectedDecodes
-        || window.pageControl()->currentIndex() != MainWindow::ProductPageIndex)
+        || window.pageControl()->currentIndex() != PageFlow::Product)
         throw Error(QStringLiteral("opening %1 decoded %2 pictures, not %3")
                         .arg(QLatin1String(document.code))
                         .arg(JpegLoader::decodeCount() - before)
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
             timedOpen(*window, document, 2);
             std::vector<double> returns;
             for (int run = 0; run < kCachedRuns; ++run) {
-                window->showPage(MainWindow::ProductListPageIndex);
+                window->pageFlow()->showAlongUsualWay(PageFlow::ProductList);
                 returns.push_back(timedOpen(*window, document, 0));
             }
             returnMs[i] = median(returns);

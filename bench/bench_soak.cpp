@@ -135,11 +135,7 @@ private:
 
     BrowsePage *currentBrowsePage() const
     {
-        for (BrowsePage *page : m_window.findChildren<BrowsePage *>()) {
-            if (page->pageIndex() == m_window.pageControl()->currentIndex())
-                return page;
-        }
-        return nullptr;
+        return qobject_cast<BrowsePage *>(m_window.pageFlow()->currentPanel());
     }
 
     void back()
@@ -187,33 +183,33 @@ private:
     {
         const int roll = chance(100);
         switch (m_window.pageControl()->currentIndex()) {
-        case MainWindow::HomePageIndex:
+        case PageFlow::Home:
             act([&] { m_window.openLanguage(1 + chance(kLanguages)); });
-            return expectPage(MainWindow::MenuPageIndex);
-        case MainWindow::MenuPageIndex:
+            return expectPage(PageFlow::Menu);
+        case PageFlow::Menu:
             if (roll < 10)
                 return back();
             act([&] { roll < 55 ? m_window.showGroups() : m_window.showSectors(); });
-            return expectPage(MainWindow::CategoryPageIndex);
-        case MainWindow::CategoryPageIndex: {
+            return expectPage(PageFlow::Categories);
+        case PageFlow::Categories: {
             if (roll < 15)
                 return switchLanguage();
             if (roll < 25)
                 return back();
             DataModule *dm = m_window.dm();
             act([&] {
-                pickRow(m_window.browseKind() == MainWindow::BrowseKind::Groups ? dm->groups() : dm->sectors(),
+                pickRow(m_window.session()->browseKind() == BrowsingSession::BrowseKind::Groups ? dm->groups() : dm->sectors(),
                         chance(1000));
                 m_window.openCategory();
             });
-            return expectPage(MainWindow::ProductListPageIndex);
+            return expectPage(PageFlow::ProductList);
         }
-        case MainWindow::ProductListPageIndex: {
+        case PageFlow::ProductList: {
             if (roll < 15)
                 return switchLanguage();
             DataModule *dm = m_window.dm();
             Dataset *products =
-                m_window.browseKind() == MainWindow::BrowseKind::Groups ? dm->groupProducts() : dm->sectorProducts();
+                m_window.session()->browseKind() == BrowsingSession::BrowseKind::Groups ? dm->groupProducts() : dm->sectorProducts();
             if (roll < 25 || products->recordCount() == 0)
                 return back();
             act([&] {
@@ -221,9 +217,9 @@ private:
                 m_window.openProduct();
             });
             waitForPictures();
-            return expectPage(MainWindow::ProductPageIndex);
+            return expectPage(PageFlow::Product);
         }
-        case MainWindow::ProductPageIndex:
+        case PageFlow::Product:
             if (roll < 30) {
                 switchLanguage();
                 return waitForPictures();

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
             waitUntil(aheadReady, "the next product's decode ahead");
             swipes.push_back(timedShow(window, [&] { window.openNeighbour(1); }, "a swipe"));
             waitUntil(aheadReady, "the neighbours' decode ahead");
-            window.showPage(MainWindow::ProductListPageIndex);
+            window.pageFlow()->showAlongUsualWay(PageFlow::ProductList);
             returns.push_back(timedShow(window, [&] { window.openProduct(); }, "a return"));
         }
         const double swipeMs = median(swipes);

@@ -93,7 +93,7 @@ public:
         m_window.openCategory();
         QCoreApplication::processEvents();
         m_list = m_window.findChild<DataAwareList *>(QStringLiteral("cxGrid4"));
-        if (!m_list || m_window.pageControl()->currentIndex() != MainWindow::ProductListPageIndex)
+        if (!m_list || m_window.pageControl()->currentIndex() != PageFlow::ProductList)
             throw Error(QStringLiteral("the product list did not show"));
         m_products = m_window.dm()->groupProducts();
         m_rows = m_products->recordCount();

@@ -71,7 +71,7 @@ private Q_SLOTS:
     {
         start();
         waitForSlideshow();
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
         QCOMPARE(shownText("lbAttractName"), QStringLiteral("Tap 01"));
         QCOMPARE(shownText("lbAttractInvite"), AttractLoop::invitationFor(QStringLiteral("Pictures\\TR")));
         // The picture is the one the product page would keep: one cache.
@@ -86,8 +86,8 @@ private Q_SLOTS:
         auto *turkish = child<QWidget>(&window(), QStringLiteral("btMTurkce"));
         tap(loop(), turkish->mapTo(&window(), turkish->rect().center()));
         QTRY_VERIFY(!loop()->running());
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
-        QCOMPARE(window().languageSlot(), 0);
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
+        QCOMPARE(window().session()->languageSlot(), 0);
         // And the quiet time starts again.
         waitForSlideshow();
         QCOMPARE(m_boxes->errors(), QStringList());
@@ -126,8 +126,8 @@ private Q_SLOTS:
             QTest::mouseClick(loop(), Qt::LeftButton, {}, turkish->mapTo(&window(), turkish->rect().center()));
         }
         QVERIFY(!loop()->running());
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
-        QCOMPARE(window().languageSlot(), 0);
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
+        QCOMPARE(window().session()->languageSlot(), 0);
     }
 
     void onlyOnTheHomePage()

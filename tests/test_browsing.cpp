@@ -97,8 +97,8 @@ private Q_SLOTS:
     void fullVisitByGroup()
     {
         click(&window(), QStringLiteral("btMIngilizce"));
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
-        QCOMPARE(window().languageSlot(), 2);
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
+        QCOMPARE(window().session()->languageSlot(), 2);
         QCOMPARE(text(QStringLiteral("btUrunGruplari")), QStringLiteral("Groups EN"));
         QCOMPARE(text(QStringLiteral("btSektorler")), QStringLiteral("Sectors EN"));
         QCOMPARE(text(QStringLiteral("btTS2AnaSayfa")), QStringLiteral("Home EN"));
@@ -106,15 +106,15 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("lbTS4Header")), QStringLiteral("Products EN"));
 
         click(&window(), QStringLiteral("btUrunGruplari"));
-        QCOMPARE(window().browseKind(), MainWindow::BrowseKind::Groups);
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(window().session()->browseKind(), BrowsingSession::BrowseKind::Groups);
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
         QCOMPARE(text(QStringLiteral("lbTS3Header")), QStringLiteral("Groups EN"));
         QCOMPARE(visibleRows(categoryList()), (QStringList{"Kitchen 02", "Empty 02"}));
         QCOMPARE(focusedRow(categoryList()), QStringLiteral("Kitchen 02"));
         QVERIFY(categoryList()->hasFocus());
 
         chooseRow(categoryList(), QStringLiteral("Kitchen 02"));
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         QStringList products = visibleRows(productList());
         std::sort(products.begin(), products.end());
         // The sink is linked to the kitchen twice and is listed twice.
@@ -128,14 +128,14 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btMTurkce"));
         click(&window(), QStringLiteral("btUrunGruplari"));
         chooseRow(categoryList(), QStringLiteral("Empty 01"));
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         QCOMPARE(productList()->model()->rowCount(), 0);
         // No cell to click: nothing happens.
         QTest::mouseClick(productList()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         // Enter still goes on, to a product page without a product.
         QTest::keyClick(productList(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), QString());
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(window().dm()->sectors()->fieldAsInt(QStringLiteral("SECTOR_ID")), m_ids.offices);
         QTest::keyClick(categoryList(), Qt::Key_Up);
         QTest::keyClick(categoryList(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         QStringList products = visibleRows(productList());
         std::sort(products.begin(), products.end());
         QCOMPARE(products, (QStringList{"Lamp 01", "Tap 01"}));
@@ -157,36 +157,36 @@ private Q_SLOTS:
         QTest::keyClick(productList(), Qt::Key_Down);
         const QString focusedProduct = focusedRow(productList());
         QTest::keyClick(productList(), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
         QVERIFY(categoryList()->hasFocus());
         QCOMPARE(focusedRow(categoryList()), QStringLiteral("Hotels 01"));
         QTest::keyClick(categoryList(), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
 
         // Going back closed nothing: the rows are where they were.
         QVERIFY(window().dm()->sectorProducts()->isOpen());
         click(&window(), QStringLiteral("btTS2Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
-        QCOMPARE(window().browseKind(), MainWindow::BrowseKind::Sectors);
-        QCOMPARE(window().languageSlot(), 1);
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
+        QCOMPARE(window().session()->browseKind(), BrowsingSession::BrowseKind::Sectors);
+        QCOMPARE(window().session()->languageSlot(), 1);
 
         // Back from the product page focuses the product list on its row.
-        window().showPage(MainWindow::ProductListPageIndex);
+        window().pageFlow()->showAlongUsualWay(PageFlow::ProductList);
         QCOMPARE(focusedRow(productList()), focusedProduct);
         QTest::keyClick(productList(), Qt::Key_Enter);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), focusedProduct);
         click(&window(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         QVERIFY(productList()->hasFocus());
         QCOMPARE(focusedRow(productList()), focusedProduct);
         click(&window(), QStringLiteral("btTS4Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
         QVERIFY(categoryList()->hasFocus());
         click(&window(), QStringLiteral("btTS3Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         click(&window(), QStringLiteral("btTS2AnaSayfa"));
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
     }
 
     void anotherLanguageAndSectorsRebindBothLists()
@@ -214,8 +214,8 @@ private Q_SLOTS:
         QSignalSpy reopened(window().dm()->groupProducts(), &Dataset::opened);
 
         click(&window(), QStringLiteral("btTS4_Ingilizce"));
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
-        QCOMPARE(window().languageSlot(), 2);
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
+        QCOMPARE(window().session()->languageSlot(), 2);
         QCOMPARE(productList()->currentIndex().row(), focused);
         QCOMPARE(window().dm()->groupProducts()->fieldAsInt(QStringLiteral("PRODUCT_ID")), product);
         for (const QString &row : visibleRows(productList()))
@@ -252,8 +252,8 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btUrunGruplari"));
         const QString suffix = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
         click(&window(), button);
-        QCOMPARE(window().languageSlot(), slot);
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(window().session()->languageSlot(), slot);
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
         QCOMPARE(categoryList()->fieldName(), QStringLiteral("GROUP_NAME_") + suffix);
         QCOMPARE(visibleRows(categoryList()).first(), QStringLiteral("Kitchen ") + suffix);
         QCOMPARE(window().dm()->languages()->recNo(), slot);
@@ -269,7 +269,7 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btTS2_Turkce"));
         QCOMPARE(opened.count(), 1);
         QCOMPARE(window().dm()->languages()->recNo(), 1);
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         QCOMPARE(text(QStringLiteral("btUrunGruplari")), QStringLiteral("Groups TR"));
     }
 
@@ -279,7 +279,7 @@ private Q_SLOTS:
         window().dm()->database()->disconnect();
         click(&window(), QStringLiteral("btUrunGruplari"));
         QCOMPARE(m_boxes->errors().size(), 1);
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
     }
 
     void staffShortcuts()
@@ -356,7 +356,7 @@ private Q_SLOTS:
         if (list == categoryList()) {
             QCOMPARE(visibleRows(productList()), QStringList{opened});
         } else {
-            QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Product));
             QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->text(), opened);
         }
     }
@@ -406,7 +406,7 @@ private Q_SLOTS:
                                          QStringLiteral("btMFransizca"), QStringLiteral("btMIspanyolca"),
                                          QStringLiteral("btMAlmanca")};
         for (int slot = 1; slot <= kLanguageSlots; ++slot) {
-            window().showPage(MainWindow::HomePageIndex);
+            window().pageFlow()->showAlongUsualWay(PageFlow::Home);
             click(&window(), homeButtons.at(slot - 1));
             for (int page = 2; page <= 5; ++page) {
                 const QString name = QStringLiteral("btTS%1_").arg(page) + QLatin1String(slotLook(slot).name);

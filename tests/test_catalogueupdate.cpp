@@ -115,7 +115,7 @@ private Q_SLOTS:
         fillCatalogue(*m_next, {QStringLiteral("DE")});
         swapInTheNextCatalogue();
         QTRY_VERIFY_WITH_TIMEOUT(loggedLine(QStringLiteral("passed its check")), kTakenMs);
-        QCOMPARE(currentPage(*m_window), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Menu));
         QCOMPARE(languageCaption(), QStringLiteral("Language TR"));
         click(m_window.get(), QStringLiteral("btTS2AnaSayfa"));
         QTRY_COMPARE_WITH_TIMEOUT(languageCaption(), QStringLiteral("Language DE"), kTakenMs);

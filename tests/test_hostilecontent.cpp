@@ -51,7 +51,7 @@ class HostileContentTest : public QObject
             click(m_window.get(), QStringLiteral("btUrunGruplari"));
             QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
             QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4")), Qt::Key_Return);
-            QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
+            QCOMPARE(currentPage(*m_window), int(PageFlow::Product));
             waitForPictures(*m_window);
         });
     }

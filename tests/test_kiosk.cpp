@@ -107,11 +107,11 @@ private:
     {
         checked([&] {
             clickAt(scaledRect(fit, QRect(kLanguageSlotLooks[0].homePlace, QSize(218, 45))), QStringLiteral("btMTurkce"));
-            QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Menu));
             clickAt(scaledRect(fit, QRect(180, 290, 262, 89)), QStringLiteral("btUrunGruplari"));
             QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid3")), Qt::Key_Return);
             QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid4")), Qt::Key_Return);
-            QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Product));
             waitForPictures(window());
         });
     }
@@ -209,9 +209,9 @@ private Q_SLOTS:
             QCOMPARE(painted.pixelColor(band), PicturePanel::kBackground);
 
         clickAt(expected, QStringLiteral("btMTurkce"));
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         // The right-anchored buttons of the browsing pages are scaled too.
-        auto *home = child<PictureButton>(window().pageControl()->widget(MainWindow::MenuPageIndex), QStringLiteral("btTS2AnaSayfa"));
+        auto *home = child<PictureButton>(window().pageControl()->widget(PageFlow::Menu), QStringLiteral("btTS2AnaSayfa"));
         QVERIFY(home->isVisible());
         QVERIFY2(fit.content.contains(QRect(home->mapTo(&window(), QPoint()), home->size())),
                  qPrintable(describe(QRect(home->mapTo(&window(), QPoint()), home->size()))));
@@ -291,7 +291,7 @@ private Q_SLOTS:
         startOn(kiosk ? screen : kDesign, kiosk);
         QCOMPARE(window().idleReturn()->interval(), 120s);
         openProduct(fitOn(kiosk ? screen : kDesign));
-        QCOMPARE(window().languageSlot(), 1);
+        QCOMPARE(window().session()->languageSlot(), 1);
 
         QPointer<QMessageBox> box;
         bool boxEnded = false;
@@ -314,16 +314,16 @@ private Q_SLOTS:
         }
         QVERIFY(boxEnded);
         QVERIFY(!box);
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
-        QCOMPARE(window().languageSlot(), 0);
-        QCOMPARE(window().browseKind(), MainWindow::BrowseKind::None);
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
+        QCOMPARE(window().session()->languageSlot(), 0);
+        QCOMPARE(window().session()->browseKind(), BrowsingSession::BrowseKind::None);
         for (QWidget *top : QApplication::topLevelWidgets())
             QVERIFY2(top == &window() || !top->isVisible(), qPrintable(top->objectName()));
 
         // The next visitor starts as the first did.
         clickAt(scaledRect(fitOn(kiosk ? screen : kDesign), QRect(kLanguageSlotLooks[1].homePlace, QSize(218, 45))),
                 QStringLiteral("btMIngilizce"));
-        QCOMPARE(window().languageSlot(), 2);
+        QCOMPARE(window().session()->languageSlot(), 2);
     }
 
     // Zero seconds turns the return off.

@@ -33,7 +33,7 @@ class LostCatalogueTest : public QObject
             QTRY_COMPARE(m_boxes->errors().size(), 1);
             QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("Katalog veritabanıyla bağlantı kesildi")),
                      qPrintable(m_boxes->errors().first()));
-            QCOMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+            QCOMPARE(currentPage(*m_window), int(PageFlow::Home));
             QTRY_VERIFY_WITH_TIMEOUT(child<QAbstractButton>(m_window.get(), QStringLiteral("btMTurkce"))->isVisible(),
                                      15000);
             QVERIFY(child<QLabel>(m_window.get(), QStringLiteral("lbCatalogueNotice"))->isHidden());
@@ -108,7 +108,7 @@ private Q_SLOTS:
         endOtherAttachments(m_sandbox->databasePath());
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Product));
         waitForPictures(*m_window);
         QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Product 2 01"));
     }

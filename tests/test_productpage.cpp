@@ -67,7 +67,7 @@ class ProductPageTest : public QObject
             QVERIFY2(row >= 0, qPrintable(product));
             products->dataSet()->setCurrentRow(row);
             QTest::keyClick(products, Qt::Key_Return);
-            QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Product));
             waitForPictures(window());
         });
     }
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTest::keyClick(categories, Qt::Key_Down);
         QTest::keyClick(categories, Qt::Key_Return);
         QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid4")), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         waitForPictures(window());
         QCOMPARE(productName(), QString());
         // The folder holds a "0001.jpg": the empty name finds it.
@@ -176,7 +176,7 @@ private Q_SLOTS:
         openProduct(QStringLiteral("btMTurkce"), QStringLiteral("Tap 01"));
         click(&window(), QStringLiteral("btTS5_Ingilizce"));
         waitForPictures(window());
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QCOMPARE(productName(), QStringLiteral("Tap 02"));
         QVERIFY(near(centreOf(picture(0)), kFirstEN));
         QVERIFY(near(centreOf(picture(1)), kSecondEN));
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(near(centreOf(picture(0)), kFirstTR));
         // The program carries on.
         click(&window(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
     }
 
     void fallbackIsFoundFromAnotherDirectory()
@@ -306,15 +306,15 @@ private Q_SLOTS:
         clock.start();
         QTest::keyClick(products, Qt::Key_Return);
         const qint64 answered = clock.elapsed();
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QVERIFY(page->picturesPending());
         // Nothing of the previous state is on show meanwhile.
         QVERIFY(page->shownFile(0).isEmpty());
         click(&window(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         QTest::keyClick(products, Qt::Key_Return);
         click(&window(), QStringLiteral("btTS5_Ingilizce"));
-        QCOMPARE(window().languageSlot(), 2);
+        QCOMPARE(window().session()->languageSlot(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!page->picturesPending(), 20000);
         QVERIFY2(answered < clock.elapsed(), qPrintable(QString::number(answered)));
         // The page shows the language asked for last, not the older decode.

@@ -61,7 +61,7 @@ class SearchTest : public QObject
         checked([&] {
             click(m_window.get(), languageButton);
             click(m_window.get(), QStringLiteral("btArama"));
-            QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Search));
             QVERIFY(searchBox()->hasFocus());
         });
     }
@@ -210,10 +210,10 @@ private Q_SLOTS:
         type(QStringLiteral("vida"));
         // Enter in the box opens the first result.
         QTest::keyClick(searchBox(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Vida 0001"));
         click(m_window.get(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Search));
 
         // A touch on a row far down the list.
         QTRY_VERIFY(results()->verticalScrollBar()->maximum() > 0);
@@ -222,17 +222,17 @@ private Q_SLOTS:
         const int scrolled = results()->verticalScrollBar()->value();
         QVERIFY(scrolled > 0);
         QTest::mouseClick(results()->viewport(), Qt::LeftButton, {}, results()->visualRect(far).center());
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Vida 0601"));
 
         click(m_window.get(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Search));
         QCOMPARE(searchBox()->text(), QStringLiteral("vida"));
         QCOMPARE(results()->verticalScrollBar()->value(), scrolled);
         QCOMPARE(results()->currentIndex().row(), 600);
         // Back from the search leads to the menu.
         click(m_window.get(), QStringLiteral("btTS6Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
     }
 
     // A product opened from the search swipes through the results, not
@@ -262,7 +262,7 @@ private Q_SLOTS:
         // "vida 000" finds nine screws: the last one is the end.
         QCOMPARE(productName(), QStringLiteral("Vida 0009"));
         click(m_window.get(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Search));
         QCOMPARE(results()->currentIndex().row(), 8);
         click(m_window.get(), QStringLiteral("btTS6Geri"));
         m_window.reset();
@@ -290,11 +290,11 @@ private Q_SLOTS:
         // On the product page opened from the search, the same product in
         // the new language, and Back to the search in that language.
         QTest::keyClick(searchBox(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         click(m_window.get(), QStringLiteral("btTS5_Turkce"));
         QCOMPARE(child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(), QStringLiteral("Kırmızı Çeşme"));
         click(m_window.get(), QStringLiteral("btTS5Geri"));
-        QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Search));
         QCOMPARE(searchBox()->text(), QStringLiteral("fountain"));
         QCOMPARE(shownResults(), QStringList());
     }
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(searchBox()->hasFocus());
         QTRY_COMPARE(shownResults(), QStringList{QStringLiteral("Kırmızı Çeşme")});
         QTest::mouseClick(keyboard->key(QStringLiteral("enter")), Qt::LeftButton);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
 
         // Another language, its own layout; a physical key still types.
         click(m_window.get(), QStringLiteral("btTS5Geri"));

@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         startKiosk(TcpForwarder::Mode::Swallow);
         QVERIFY(m_window->catalogueLink()->attaching());
-        QCOMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Home));
         QVERIFY(child<QAbstractButton>(m_window.get(), QStringLiteral("btExit"))->isVisible());
         QVERIFY(!firstLanguage()->isVisible());
         const QImage painted = m_window->grab().toImage();
@@ -124,7 +124,7 @@ private Q_SLOTS:
     void startsWithTheServerRefused()
     {
         startKiosk(TcpForwarder::Mode::Refuse);
-        QCOMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Home));
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->errors().size(), 1, 20000);
         QVERIFY(child<QLabel>(m_window.get(), QStringLiteral("lbCatalogueNotice"))->isVisible());
         QVERIFY(!firstLanguage()->isVisible());
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(child<QLabel>(m_window.get(), QStringLiteral("lbCatalogueNotice"))->isHidden());
         QCOMPARE(m_boxes->errors().size(), 1);
         click(m_window.get(), QStringLiteral("btMTurkce"));
-        QCOMPARE(currentPage(*m_window), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Menu));
     }
 
     // The cable is cut while a long list scrolls: the read gives up within
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->errors().size(), 1, 20000);
         QVERIFY2(m_boxes->errors().first().startsWith(QStringLiteral("Katalog veritabanıyla bağlantı kesildi")),
                  qPrintable(m_boxes->errors().first()));
-        QCOMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Home));
         QTRY_VERIFY(!report.isVisible());
         QVERIFY(child<QLabel>(m_window.get(), QStringLiteral("lbCatalogueNotice"))->isVisible());
         QVERIFY(!m_window->dm()->database()->connected());

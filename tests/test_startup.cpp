@@ -65,7 +65,7 @@ private Q_SLOTS:
         MainWindow window;
         showAndSettle(window);
         QCOMPARE(boxes.errors(), QStringList());
-        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(window), int(PageFlow::Home));
         QCOMPARE(visibleLanguageButtons(window), expected);
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isHidden());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTRY_COMPARE(boxes.errors().size(), 1);
         QVERIFY2(boxes.errors().first().contains(QStringLiteral("VITRANA.GDB")), qPrintable(boxes.errors().first()));
         QCOMPARE(boxes.shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
-        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(window), int(PageFlow::Home));
         QCOMPARE(visibleLanguageButtons(window), QStringList());
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isVisible());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isHidden());
         QCOMPARE(boxes.errors().size(), 1);
         click(&window, QStringLiteral("btMTurkce"));
-        QCOMPARE(currentPage(window), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window), int(PageFlow::Menu));
         click(&window, QStringLiteral("btTS2AnaSayfa"));
         click(&window, QStringLiteral("btExit"));
         QVERIFY(!window.isVisible());
@@ -149,7 +149,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Firebird client library libfbclient-absent.so.2 not found in the path. "
                                             "Please install Firebird to use this functionality.")});
         QVERIFY(!window.dm());
-        QCOMPARE(currentPage(window), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(window), int(PageFlow::Home));
         QCOMPARE(visibleLanguageButtons(window), QStringList());
         // Later actions that need the catalogue fail with a message.
         QVERIFY(!ErrorBox::guard([&] { window.openLanguage(1); }));

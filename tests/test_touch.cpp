@@ -59,7 +59,7 @@ class TouchTest : public QObject
         checked([&] {
             DataAwareList *products = openFirstGroupsProducts(window());
             QTest::keyClick(products, Qt::Key_Return);
-            QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Product));
             waitForPictures(window());
             QCOMPARE(productName(), QStringLiteral("Tap 01"));
         });
@@ -137,7 +137,7 @@ private Q_SLOTS:
                                               QStringLiteral("Pictures/TR/SINK0002.jpg")),
                                  10000);
         swipe(-1);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QCOMPARE(productName(), QStringLiteral("Sink 01"));
         // Shown at once, with no wait for a decode.
         QVERIFY(!page()->picturesPending());
@@ -190,7 +190,7 @@ private Q_SLOTS:
         // (One inside the offscreen screen's 800 by 600, where Qt finds the window.)
         auto *english = child<QWidget>(&window(), QStringLiteral("btTS5_Ingilizce"));
         tap(page(), english->mapTo(page(), english->rect().center()));
-        QTRY_COMPARE(window().languageSlot(), 2);
+        QTRY_COMPARE(window().session()->languageSlot(), 2);
         QCOMPARE(productName(), QStringLiteral("Tap 02"));
     }
 
