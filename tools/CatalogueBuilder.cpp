@@ -27,6 +27,7 @@
 #include "platform/Settings.h"
 #include "tools/BuildProgress.h"
 #include "tools/DemoDocuments.h"
+#include "tools/FolderSync.h"
 #include "tools/PageRenderer.h"
 #include "tools/ParallelJobs.h"
 
@@ -176,17 +177,23 @@ void putInPlace(const QString &built, const QString &out)
     const QByteArray builtName = QFile::encodeName(built);
     const QByteArray outName = QFile::encodeName(out);
     const QByteArray previousName = QFile::encodeName(previous);
+    // The swap reaches the disk before the old catalogue is moved aside,
+    // so a power cut leaves one of the two at `out`.
+    const QString parent = QFileInfo(out).absolutePath();
     if (!QFileInfo::exists(out)) {
         if (::rename(builtName.constData(), outName.constData()) != 0)
             throw Error(QStringLiteral("\"%1\" cannot be renamed to \"%2\": %3")
                             .arg(native(built), native(out), QString::fromLocal8Bit(std::strerror(errno))));
+        FolderSync::syncFolder(parent);
         return;
     }
     QDir(previous).removeRecursively();
     if (::renameat2(AT_FDCWD, builtName.constData(), AT_FDCWD, outName.constData(), RENAME_EXCHANGE) == 0) {
+        FolderSync::syncFolder(parent);
         if (::rename(builtName.constData(), previousName.constData()) != 0)
             throw Error(QStringLiteral("The previous catalogue \"%1\" cannot be renamed to \"%2\": %3")
                             .arg(native(built), native(previous), QString::fromLocal8Bit(std::strerror(errno))));
+        FolderSync::syncFolder(parent);
         return;
     }
     // A file system that cannot swap: two renames, with a moment between
@@ -199,6 +206,7 @@ void putInPlace(const QString &built, const QString &out)
         ::rename(previousName.constData(), outName.constData());
         throw Error(QStringLiteral("\"%1\" cannot be renamed to \"%2\": %3").arg(native(built), native(out), reason));
     }
+    FolderSync::syncFolder(parent);
 }
 
 void writeDefaultSettings(const QString &folder)
@@ -361,6 +369,8 @@ BuildReport CatalogueBuilder::build(const QString &sourceName, const QString &ou
     else
         writeDefaultSettings(folder);
     next.save(folder + QLatin1String(kManifestName));
+    // Files written by the database engine and by QSettings included.
+    FolderSync::syncTree(work.path());
 
     putInPlace(work.path(), out);
     work.release();

@@ -27,8 +27,10 @@ struct BuildReport
 
 // Makes a complete catalogue folder from the sheet files and the PDFs in
 // source/<language folder>/<document>. The new catalogue is made in a
-// folder beside `out` and only put in place when it is complete; a
-// catalogue already at `out` is renamed to `<out>.previous`. Pictures of a
+// folder beside `out` and only put in place when it is complete and on
+// the disk; a catalogue already at `out` is swapped out in one step and
+// kept as `<out>.previous`. A build killed at any moment leaves the old or
+// the new catalogue at `out`, and the next build clears what it left. Pictures of a
 // PDF whose content is unchanged since the previous build are reused.
 // Raises Error on a bad sheet row or a PDF poppler cannot read; the
 // catalogue at `out` is then left as it was.
