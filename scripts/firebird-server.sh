@@ -161,6 +161,15 @@ start() {
     install -d -m 770 -o firebird -g firebird "$instance/databases"
     : >"$instance/server.log"
     chown firebird:firebird "$instance/server.log"
+    # The engine's own log, where a refused login says why ("Error occurred
+    # during login" tells the client to look there). The embedded engine of
+    # the tests, run as root, makes it root's when it comes first, and the
+    # server, run as firebird, could then write nothing to it.
+    local engine_log=/var/log/firebird/firebird3.0.log
+    install -d -m 770 -o firebird -g firebird "$(dirname "$engine_log")"
+    touch "$engine_log"
+    chown firebird:firebird "$engine_log"
+    chmod 664 "$engine_log"
     # setsid: the server outlives this script and is not ended by a
     # Ctrl+C meant for the tests; stop ends it.
     setsid setpriv --reuid=firebird --regid=firebird --init-groups env -i PATH=/usr/sbin:/usr/bin:/bin FIREBIRD="$instance/conf" \

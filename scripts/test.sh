@@ -40,9 +40,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVITRANA_WERROR=ON -DVITRANA_SAN
 cmake --build build -j"$jobs"
 
 step "release tests"
-# The real-window test under Xvfb has been seen to stall now and then on a
-# loaded machine; a test that fails is run once more before the check fails.
-(cd build && ctest --output-on-failure --timeout 900 --repeat until-pass:2)
+# No test is run twice: one that fails now and then is a fault to find.
+(cd build && ctest --output-on-failure --timeout 900)
 
 step "package"
 # The .deb builds, installs on this machine and the installed program
@@ -77,7 +76,7 @@ step "sanitizer tests"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
     export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --output-on-failure --timeout 1500 --repeat until-pass:2
+    ctest --output-on-failure --timeout 1500
 )
 
 step "fuzzing the JPEG decoder for $fuzz_seconds s"
