@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A ThreadSanitizer build in build-tsan/ and the tests that start threads:
+# the picture decoders, the slideshow, the attach worker, the call
+# watchdog, the signal thread, the catalogue update check, the parallel
+# catalogue build and the network forwarder of the server tests. A race in
+# our code fails the run; scripts/tsan.supp lists what the sanitizer cannot
+# judge inside the libraries built without it.
+#
+# Not part of scripts/test.sh: the build and run together take longer than
+# the full check may (see README.md). Run it after changing anything that
+# shares data between threads.
+#
+# Usage: scripts/tsan.sh [ctest -R regular expression]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk)$}"
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=thread \
+    -DVITRANA_BENCHMARKS=OFF
+cmake --build build-tsan -j2
+
+export QT_QPA_PLATFORM=offscreen
+# The server tests need the project's Firebird server, as in the full check;
+# one that was already running is left running.
+if ! bash scripts/firebird-server.sh env >/dev/null 2>&1; then
+    trap 'bash scripts/firebird-server.sh stop' EXIT
+    bash scripts/firebird-server.sh start
+fi
+eval "$(bash scripts/firebird-server.sh env)"
+
+# halt_on_error: the first race ends its test, which then fails.
+# second_deadlock_stack: a lock-order report shows both stacks.
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4"
+(cd build-tsan && ctest --output-on-failure --timeout 1500 -R "$tests")
