@@ -25,7 +25,7 @@
 #include "data/Statement.h"
 #include "platform/Error.h"
 #include "platform/Settings.h"
-#include "tools/CatalogueTool.h"
+#include "tools/DemoCatalogue.h"
 
 using vitrana::Dataset;
 using vitrana::DataModule;

@@ -26,7 +26,7 @@
 #include "data/Statement.h"
 #include "platform/Error.h"
 #include "platform/Settings.h"
-#include "tools/CatalogueTool.h"
+#include "tools/DemoCatalogue.h"
 
 using vitrana::DataModule;
 using vitrana::ProductSearch;

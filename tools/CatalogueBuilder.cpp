@@ -26,6 +26,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "tools/BuildProgress.h"
+#include "tools/CatalogueDatabase.h"
+#include "tools/CatalogueSheets.h"
 #include "tools/DemoDocuments.h"
 #include "tools/FolderSync.h"
 #include "tools/PageRenderer.h"

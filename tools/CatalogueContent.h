@@ -9,6 +9,10 @@
 
 namespace vitrana {
 
+// The content of a catalogue apart from where it is kept: the database
+// (tools/CatalogueDatabase.h) and the sheet files (tools/CatalogueSheets.h)
+// read and write it.
+
 // A product group or sector as the editors see it: its code and its names
 // by language slot (index 0 is slot 1).
 struct CategoryEntry
@@ -51,31 +55,12 @@ struct WrittenKeys
     QHash<QString, int> sectors;
 };
 
-// Reads every row and link of the catalogue database. Links to a product
-// or category that does not exist cannot be named by code and are left
-// out; each is described in skipped. Raises Error.
-CatalogueContent readCatalogueDatabase(const QString &databasePath, QStringList *skipped = nullptr);
-
-// Writes the content into an empty catalogue database in one transaction.
-// Raises Error.
-WrittenKeys writeCatalogueDatabase(const CatalogueContent &content, const QString &databasePath);
-
-// languages.csv, groups.csv, sectors.csv and products.csv in folder.
-void writeCatalogueSheets(const CatalogueContent &content, const QString &folder);
-
-// The four files read back and checked: a cell that cannot go into the
-// catalogue (a missing code, a duplicate code, an unknown category, a
-// name too long for its column, a file name leading out of its folder)
-// raises Error naming the file, line, column and what is wrong.
-CatalogueContent readCatalogueSheets(const QString &folder);
-
-// The sheet files' names.
-inline constexpr auto kLanguagesSheet = "languages.csv";
-inline constexpr auto kGroupsSheet = "groups.csv";
-inline constexpr auto kSectorsSheet = "sectors.csv";
-inline constexpr auto kProductsSheet = "products.csv";
-// Columns of products.csv listing the categories by code, separated by ';'.
-inline constexpr auto kGroupsColumn = "GROUPS";
-inline constexpr auto kSectorsColumn = "SECTORS";
+// Drops the empty names at the end, so a sheet gets only the columns in use.
+inline QStringList trimmedNames(QStringList names)
+{
+    while (!names.isEmpty() && names.constLast().isEmpty())
+        names.removeLast();
+    return names;
+}
 
 } // namespace vitrana

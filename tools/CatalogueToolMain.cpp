@@ -20,8 +20,10 @@
 #include "platform/StaffPin.h"
 #include "tools/CatalogueBuilder.h"
 #include "tools/CatalogueCheck.h"
-#include "tools/CatalogueContent.h"
-#include "tools/CatalogueTool.h"
+#include "tools/CatalogueDatabase.h"
+#include "tools/CatalogueSheets.h"
+#include "tools/DemoCatalogue.h"
+#include "tools/EmptyCatalogue.h"
 #include "tools/PinPrompt.h"
 #include "tools/UsageStats.h"
 

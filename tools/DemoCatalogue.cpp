@@ -1,4 +1,4 @@
-#include "tools/CatalogueTool.h"
+#include "tools/DemoCatalogue.h"
 
 #include <array>
 #include <functional>
@@ -9,13 +9,14 @@
 #include <QList>
 #include <QTemporaryDir>
 
-#include "data/CatalogueSchema.h"
+#include "data/CatalogueTables.h"
 #include "data/CatalogueWriter.h"
 #include "platform/Error.h"
 #include "platform/Settings.h"
 #include "tools/CatalogueBuilder.h"
-#include "tools/CatalogueContent.h"
+#include "tools/CatalogueSheets.h"
 #include "tools/DemoDocuments.h"
+#include "tools/EmptyCatalogue.h"
 
 namespace vitrana {
 
@@ -24,11 +25,11 @@ namespace {
 constexpr int kDemoLanguages = 6;
 using Names = std::array<const char *, kDemoLanguages>;
 
-// Widths of the name columns; a name that does not fit would be cut by the
-// database, so the builder checks its own texts.
-constexpr int kGroupNameWidth = 50;
-constexpr int kSectorNameWidth = 40;
-constexpr int kProductNameWidth = 100;
+// A name that does not fit its column would be cut by the database, so the
+// builder checks its own texts against the catalogue's widths.
+const int kGroupNameWidth = catalogue::groupFamily().nameWidth;
+const int kSectorNameWidth = catalogue::sectorFamily().nameWidth;
+constexpr int kProductNameWidth = catalogue::kProductNameWidth;
 
 struct DemoLanguage
 {
@@ -229,12 +230,6 @@ QString productName(const ProductPlan &plan, int language)
         .arg(QString::fromUtf8(kGroups[size_t(plan.groups[0])].noun[size_t(language)]));
 }
 
-QString existingCatalogueMessage(const QString &fileName)
-{
-    return QStringLiteral("\"%1\" already exists; a catalogue is never overwritten")
-        .arg(QDir::toNativeSeparators(fileName));
-}
-
 } // namespace
 
 QStringList demoLanguageCodes()
@@ -245,25 +240,13 @@ QStringList demoLanguageCodes()
     return codes;
 }
 
-void createEmptyCatalogue(const QString &fileName)
-{
-    const QFileInfo info(fileName);
-    if (info.exists() || info.isSymLink())
-        throw Error(existingCatalogueMessage(fileName));
-    if (!info.absoluteDir().exists())
-        throw Error(QStringLiteral("The folder \"%1\" does not exist")
-                        .arg(QDir::toNativeSeparators(info.absolutePath())));
-    createCatalogue(info.absoluteFilePath());
-}
-
 DemoSummary buildDemoCatalogue(const QString &folderName, const DemoOptions &options)
 {
     if (options.products < 1)
         throw Error(QStringLiteral("The demo catalogue needs at least one product"));
     const QString folder = QDir(folderName).absolutePath();
     const QString databasePath = folder + QLatin1Char('/') + QLatin1String(Settings::kDatabaseFile);
-    if (QFileInfo::exists(databasePath) || QFileInfo(databasePath).isSymLink())
-        throw Error(existingCatalogueMessage(databasePath));
+    refuseExistingCatalogue(databasePath);
     // An empty folder is taken over; anything else the build keeps aside.
     QDir().rmdir(folder);
 

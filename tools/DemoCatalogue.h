@@ -51,10 +51,6 @@ inline constexpr int kThousandGroupSize = 1000;
 // The folder codes of the six demo languages in row order.
 QStringList demoLanguageCodes();
 
-// A new, empty catalogue at fileName. Refuses (Error) to touch an existing
-// file: a catalogue is the site's content and is never overwritten.
-void createEmptyCatalogue(const QString &fileName);
-
 // A complete showroom catalogue in folder (made when missing): VITRANA.GDB
 // with six languages, groups, sectors, products and their links, the
 // picture folders with each product's PDF document and page pictures,

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "tools/CatalogueContent.h"
+
+namespace vitrana {
+
+// languages.csv, groups.csv, sectors.csv and products.csv in folder.
+void writeCatalogueSheets(const CatalogueContent &content, const QString &folder);
+
+// The four files read back and checked: a cell that cannot go into the
+// catalogue (a missing code, a duplicate code, an unknown category, a
+// name too long for its column, a file name leading out of its folder)
+// raises Error naming the file, line, column and what is wrong.
+CatalogueContent readCatalogueSheets(const QString &folder);
+
+// The sheet files' names.
+inline constexpr auto kLanguagesSheet = "languages.csv";
+inline constexpr auto kGroupsSheet = "groups.csv";
+inline constexpr auto kSectorsSheet = "sectors.csv";
+inline constexpr auto kProductsSheet = "products.csv";
+// Columns of products.csv listing the categories by code, separated by ';'.
+inline constexpr auto kGroupsColumn = "GROUPS";
+inline constexpr auto kSectorsColumn = "SECTORS";
+
+} // namespace vitrana
