@@ -19,7 +19,7 @@
 #include "app/ProductPage.h"
 #include "app/ProductPictures.h"
 #include "app/SearchPage.h"
-#include "data/CatalogueVocabulary.h"
+#include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 #include "data/AttachAttempt.h"
 #include "data/CallWatchdog.h"
@@ -39,26 +39,15 @@
 
 namespace vitrana {
 
-// What differs between browsing by group and browsing by sector.
-struct MainWindow::CategoryKind
+// What differs between browsing by group and browsing by sector: the
+// catalogue's family and the browse kind it stands for.
+struct MainWindow::CategoryKind : catalogue::CategoryFamily
 {
     BrowseKind kind;
-    QString LanguageCaptions::*caption;
-    const char *nameField;
-    Dataset *(DataModule::*categories)() const;
-    DataSource *(DataModule::*categorySource)() const;
-    Dataset *(DataModule::*products)() const;
-    DataSource *(DataModule::*productSource)() const;
-    const char *parameter;
-    const char *keyField;
 };
 
-const MainWindow::CategoryKind MainWindow::kGroups = {
-    BrowsingSession::BrowseKind::Groups, &LanguageCaptions::group, "GROUP_NAME_", &DataModule::groups, &DataModule::groupSource, &DataModule::groupProducts, &DataModule::groupProductSource,
-    "Prm_Group_ID", "GROUP_ID"};
-const MainWindow::CategoryKind MainWindow::kSectors = {
-    BrowsingSession::BrowseKind::Sectors, &LanguageCaptions::sector, "SECTOR_NAME_", &DataModule::sectors, &DataModule::sectorSource, &DataModule::sectorProducts, &DataModule::sectorProductSource,
-    "Prm_Sector_ID", "SECTOR_ID"};
+const MainWindow::CategoryKind MainWindow::kGroups = {{catalogue::groupFamily()}, BrowsingSession::BrowseKind::Groups};
+const MainWindow::CategoryKind MainWindow::kSectors = {{catalogue::sectorFamily()}, BrowsingSession::BrowseKind::Sectors};
 
 namespace {
 // The built-in pictures, in about the order the pages are built: buttons
@@ -547,7 +536,7 @@ void MainWindow::applyLanguage()
 
     const CategoryKind &kind = currentKind();
     m_categoryPage->setHeaderCaption(kind.caption);
-    m_categoryPage->list()->setFieldName(QLatin1String(kind.nameField) + catalogue::languageSuffix(slot));
+    m_categoryPage->list()->setFieldName(kind.namePrefix + catalogue::languageSuffix(slot));
     m_productListPage->list()->setFieldName(catalogue::productNameField(slot));
     const bool onProduct = m_flow->current() == PageFlow::Product;
     const bool onSearchedProduct = onProduct && m_productFromSearch;
@@ -592,7 +581,7 @@ void MainWindow::showCategories(const CategoryKind &kind)
     m_categoryPage->setHeaderCaption(kind.caption);
     DataAwareList *categories = m_categoryPage->list();
     categories->setDataSource((dm.*kind.categorySource)());
-    categories->setFieldName(QLatin1String(kind.nameField) + catalogue::languageSuffix(m_session->languageSlot()));
+    categories->setFieldName(kind.namePrefix + catalogue::languageSuffix(m_session->languageSlot()));
     (dm.*kind.categories)()->reopen();
     DataAwareList *products = m_productListPage->list();
     products->setDataSource((dm.*kind.productSource)());
@@ -606,8 +595,7 @@ void MainWindow::openCategory()
     const CategoryKind &kind = currentKind();
     Dataset *products = (dm.*kind.products)();
     products->close();
-    products->setParamInt(QLatin1String(kind.parameter),
-                          (dm.*kind.categories)()->fieldAsInt(QLatin1String(kind.keyField)));
+    products->setParamInt(kind.parameter, (dm.*kind.categories)()->fieldAsInt(kind.key));
     products->open();
     m_flow->show(PageFlow::ProductList);
     m_productListPage->list()->setFocus();

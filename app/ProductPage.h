@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "app/BrowsePage.h"
+#include "data/CatalogueTables.h"
 #include "platform/Error.h"
 
 namespace vitrana {
@@ -25,7 +26,7 @@ class ProductPage : public BrowsePage
 {
     Q_OBJECT
 public:
-    static constexpr QSize kPictureBox = QSize(270, 350);
+    static constexpr QSize kPictureBox = catalogue::kProductPictureBox;
 
     explicit ProductPage(QWidget *parent = nullptr);
     ~ProductPage() override;

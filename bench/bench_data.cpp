@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 #include "data/FbClient.h"
 #include "data/Statement.h"
@@ -53,7 +54,7 @@ int groupIdByCode(DataModule &dm, const char *code)
     Dataset *groups = dm.groups();
     groups->reopen();
     for (; !groups->eof(); groups->next()) {
-        if (groups->fieldAsString(QStringLiteral("GROUP_CODE")) == QLatin1String(code))
+        if (groups->fieldAsString(vitrana::catalogue::groupFamily().codeField) == QLatin1String(code))
             return groups->fieldAsInt(QStringLiteral("GROUP_ID"));
     }
     throw vitrana::Error(QStringLiteral("The catalogue has no group %1; make it with "

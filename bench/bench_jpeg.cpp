@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "data/CatalogueTables.h"
 #include "platform/Error.h"
 #include "platform/JpegLoader.h"
 #include "tests/fuzz/JpegBombs.h"
@@ -24,7 +25,7 @@ using vitrana::PictureCache;
 namespace {
 
 constexpr int kRuns = 9;
-const QSize kBox(270, 350);
+const QSize kBox = vitrana::catalogue::kProductPictureBox;
 
 // A catalogue page as scanned: a title bar, lines of words, a product photo
 // with soft shading, and some sensor noise that JPEG has to carry.

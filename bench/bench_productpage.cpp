@@ -21,6 +21,7 @@
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
 #include "data/CatalogueLink.h"
+#include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 #include "platform/JpegLoader.h"
 
@@ -74,7 +75,7 @@ std::unique_ptr<MainWindow> windowBefore(const Document &document)
     window->showGroups();
     Dataset *groups = window->dm()->groups();
     for (groups->first(); !groups->eof(); groups->next()) {
-        if (groups->fieldAsString(QStringLiteral("GROUP_CODE")) == QLatin1String(document.code))
+        if (groups->fieldAsString(catalogue::groupFamily().codeField) == QLatin1String(document.code))
             break;
     }
     window->openCategory();

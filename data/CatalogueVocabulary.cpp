@@ -1,5 +1,6 @@
 #include "data/CatalogueVocabulary.h"
 
+#include "data/CatalogueTables.h"
 #include "data/Dataset.h"
 
 namespace vitrana {
@@ -41,19 +42,9 @@ QString pagePicturePath(const QString &documentPath, int page)
 
 LanguageCaptions LanguageCaptions::fromCurrentRow(Dataset &languages)
 {
-    const auto field = [&languages](const char *name) { return languages.fieldAsString(QLatin1String(name)); };
     LanguageCaptions captions;
-    captions.language = field("LANGUAGE");
-    captions.pictureFolder = field("PICTURE_FOLDER");
-    captions.sector = field("LAN_SECTOR");
-    captions.group = field("LAN_GROUP");
-    captions.product = field("LAN_PRODUCT");
-    captions.productSearch = field("LAN_PRODUCT_SEARCH");
-    captions.homePage = field("LAN_HOME_PAGE");
-    captions.back = field("LAN_BACK");
-    captions.save = field("LAN_SAVE");
-    captions.view = field("LAN_VIEW");
-    captions.print = field("LAN_PRINT");
+    for (const catalogue::LanguageField &field : catalogue::languageFields())
+        captions.*field.member = languages.fieldAsString(QLatin1String(field.name));
     return captions;
 }
 

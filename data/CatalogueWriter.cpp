@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "data/CatalogueVocabulary.h"
+#include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 
 namespace vitrana {
@@ -29,33 +29,27 @@ CatalogueWriter::~CatalogueWriter() = default;
 
 int CatalogueWriter::addLanguage(const LanguageRow &row)
 {
-    return int(m_dm->languages()->insertRecord({
-        {QStringLiteral("LANGUAGE"), row.language},
-        {QStringLiteral("PICTURE_FOLDER"), row.pictureFolder},
-        {QStringLiteral("LAN_SECTOR"), row.sector},
-        {QStringLiteral("LAN_GROUP"), row.group},
-        {QStringLiteral("LAN_PRODUCT"), row.product},
-        {QStringLiteral("LAN_PRODUCT_SEARCH"), row.productSearch},
-        {QStringLiteral("LAN_HOME_PAGE"), row.homePage},
-        {QStringLiteral("LAN_BACK"), row.back},
-        {QStringLiteral("LAN_SAVE"), row.save},
-        {QStringLiteral("LAN_VIEW"), row.view},
-        {QStringLiteral("LAN_PRINT"), row.print},
-    }));
+    QVariantMap values;
+    for (const catalogue::LanguageField &field : catalogue::languageFields())
+        values.insert(QLatin1String(field.name), row.*field.member);
+    return int(m_dm->languages()->insertRecord(values));
+}
+
+int CatalogueWriter::addCategory(const catalogue::CategoryFamily &family, const QString &code, const QStringList &names)
+{
+    QVariantMap values = namesFor(family.namePrefix, names);
+    values.insert(family.codeField, code);
+    return int((m_dm.get()->*family.categories)()->insertRecord(values));
 }
 
 int CatalogueWriter::addSector(const QString &code, const QStringList &names)
 {
-    QVariantMap values = namesFor(catalogue::kSectorNamePrefix, names);
-    values.insert(QStringLiteral("SECTOR_KODU"), code);
-    return int(m_dm->sectors()->insertRecord(values));
+    return addCategory(catalogue::sectorFamily(), code, names);
 }
 
 int CatalogueWriter::addGroup(const QString &code, const QStringList &names)
 {
-    QVariantMap values = namesFor(catalogue::kGroupNamePrefix, names);
-    values.insert(QStringLiteral("GROUP_CODE"), code);
-    return int(m_dm->groups()->insertRecord(values));
+    return addCategory(catalogue::groupFamily(), code, names);
 }
 
 int CatalogueWriter::addProduct(const ProductRow &row)
@@ -64,20 +58,20 @@ int CatalogueWriter::addProduct(const ProductRow &row)
     values.insert(namesFor(catalogue::kProductDocumentPrefix, row.documents));
     values.insert(QStringLiteral("PRODUCT_CODE"), row.code);
     if (row.sectorId)
-        values.insert(QStringLiteral("SECTOR_ID"), row.sectorId);
+        values.insert(catalogue::sectorFamily().key, row.sectorId);
     if (row.groupId)
-        values.insert(QStringLiteral("GROUP_ID"), row.groupId);
+        values.insert(catalogue::groupFamily().key, row.groupId);
     return int(m_dm->products()->insertRecord(values));
 }
 
 int CatalogueWriter::linkToSector(int sectorId)
 {
-    return int(m_dm->productSectors()->insertRecord({{QStringLiteral("SECTORS_ID"), sectorId}}));
+    return int(m_dm->productSectors()->insertRecord({{catalogue::sectorFamily().linkCategory, sectorId}}));
 }
 
 int CatalogueWriter::linkToGroup(int groupId)
 {
-    return int(m_dm->productGroups()->insertRecord({{QStringLiteral("GROUPS_ID"), groupId}}));
+    return int(m_dm->productGroups()->insertRecord({{catalogue::groupFamily().linkCategory, groupId}}));
 }
 
 void CatalogueWriter::commit()

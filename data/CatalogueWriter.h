@@ -10,6 +10,9 @@
 namespace vitrana {
 
 class DataModule;
+namespace catalogue {
+struct CategoryFamily;
+}
 
 // One row of the language table as the catalogue's editors fill it.
 using LanguageRow = LanguageCaptions;
@@ -47,6 +50,8 @@ public:
     DataModule &dataModule() { return *m_dm; }
 
 private:
+    int addCategory(const catalogue::CategoryFamily &family, const QString &code, const QStringList &names);
+
     std::unique_ptr<DataModule> m_dm;
 };
 

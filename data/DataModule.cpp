@@ -1,5 +1,6 @@
 #include "data/DataModule.h"
 
+#include "data/CatalogueTables.h"
 #include "data/FbClient.h"
 #include "platform/Error.h"
 
@@ -44,13 +45,13 @@ DataModule::DataModule(Transaction::Mode mode, QObject *parent) : QObject(parent
     m_productSearch = new ProductSearch(m_database, m_transaction, this);
 
     m_languages->setTable(QStringLiteral("LANGUAGE"), QStringLiteral("LANG_ID"), QStringLiteral("GEN_LANGUAGE_ID"));
-    m_sectors->setTable(QStringLiteral("SECTORS"), QStringLiteral("SECTOR_ID"), QStringLiteral("GEN_SECTORS_ID"));
-    m_groups->setTable(QStringLiteral("GROUPS"), QStringLiteral("GROUP_ID"), QStringLiteral("GEN_GROUPS_ID"));
     m_products->setTable(QStringLiteral("DATA"), QStringLiteral("PRODUCT_ID"), QStringLiteral("GEN_DATA_ID"));
-    m_productSectors->setTable(QStringLiteral("PRSECTORS"), QStringLiteral("PRSECTORS_ID"),
-                             QStringLiteral("GEN_PRSECTORS_ID"));
-    m_productGroups->setTable(QStringLiteral("PRGROUPS"), QStringLiteral("PRGROUPS_ID"),
-                            QStringLiteral("GEN_PRGROUPS_ID"));
+    const catalogue::CategoryFamily &sectors = catalogue::sectorFamily();
+    const catalogue::CategoryFamily &groups = catalogue::groupFamily();
+    m_sectors->setTable(sectors.table, sectors.key, sectors.generator);
+    m_groups->setTable(groups.table, groups.key, groups.generator);
+    m_productSectors->setTable(sectors.linkTable, sectors.linkKey, sectors.linkGenerator);
+    m_productGroups->setTable(groups.linkTable, groups.linkKey, groups.linkGenerator);
 
     // A link row always belongs to the product being edited.
     const auto linkToCurrentProduct = [this](QVariantMap &values) {

@@ -1,24 +1,27 @@
 #include "reports/ReportKind.h"
 
-#include "data/CatalogueVocabulary.h"
+#include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 
 namespace vitrana {
 
 namespace {
-QList<ColumnSpec> categoryColumns(const QString &key, int keyWidth, const QString &code, const QString &namePrefix)
+using catalogue::CategoryFamily;
+
+QList<ColumnSpec> categoryColumns(const CategoryFamily &family, int keyWidth)
 {
-    QList<ColumnSpec> columns{{key, keyWidth}, {code, 0}};
-    for (int column = 1; column <= catalogue::kLanguageColumns; ++column)
-        columns.append({namePrefix + catalogue::languageSuffix(column), 0});
+    QList<ColumnSpec> columns{{family.key, keyWidth}, {family.codeField, 0}};
+    for (const QString &field : family.nameFields())
+        columns.append({field, 0});
     return columns;
 }
 
-QList<ColumnSpec> productColumns(const QString &linkKey, const QString &linkCategory)
+QList<ColumnSpec> productColumns(const CategoryFamily &family)
 {
     QList<ColumnSpec> columns;
-    for (const QString &field : {linkKey, QStringLiteral("PRODUCT_ID"), linkCategory, QStringLiteral("PRODUCT_ID1"),
-                                 QStringLiteral("SECTOR_ID"), QStringLiteral("GROUP_ID"), QStringLiteral("PRODUCT_CODE")})
+    for (const QString &field : {family.linkKey, QStringLiteral("PRODUCT_ID"), family.linkCategory,
+                                 QStringLiteral("PRODUCT_ID1"), catalogue::sectorFamily().key,
+                                 catalogue::groupFamily().key, QStringLiteral("PRODUCT_CODE")})
         columns.append({field, 0});
     for (int column = 1; column <= catalogue::kLanguageColumns; ++column)
         columns.append({catalogue::productNameField(column), 0});
@@ -30,20 +33,20 @@ ReportKind makeSectorReport()
     ReportKind kind;
     kind.windowName = QStringLiteral("frRSector");
     kind.caption = QStringLiteral("Sektöre göre ürünler");
-    kind.categoryDataSet = &DataModule::sectors;
-    kind.productDataSet = &DataModule::sectorProducts;
-    kind.parameterName = QStringLiteral("Prm_Sector_ID");
-    kind.keyField = QStringLiteral("SECTOR_ID");
-    kind.linkField = QStringLiteral("SECTORS_ID");
-    kind.lookupNameField = QStringLiteral("SECTOR_NAME_01");
+    const CategoryFamily &family = catalogue::sectorFamily();
+    kind.categoryDataSet = family.categories;
+    kind.productDataSet = family.products;
+    kind.parameterName = family.parameter;
+    kind.keyField = family.key;
+    kind.linkField = family.linkCategory;
+    kind.lookupNameField = family.nameField(1);
     kind.categoryView = QStringLiteral("cxGrid1DBTableVievRaporSektor");
     kind.productView = QStringLiteral("cxGridDBTableViewRaporSektorDetay");
     kind.categoryLayoutFile = QStringLiteral("cxGrid1DBTableVievRaporSektor.ini");
     kind.productLayoutFile = QStringLiteral("cxGridDBTableViewRaporSektorDetay.ini");
     kind.sortable = true;
-    kind.categoryColumns = categoryColumns(kind.keyField, 94, QStringLiteral("SECTOR_KODU"),
-                                           catalogue::kSectorNamePrefix);
-    kind.productColumns = productColumns(QStringLiteral("PRSECTORS_ID"), kind.linkField);
+    kind.categoryColumns = categoryColumns(family, 94);
+    kind.productColumns = productColumns(family);
     return kind;
 }
 
@@ -52,20 +55,20 @@ ReportKind makeGroupReport()
     ReportKind kind;
     kind.windowName = QStringLiteral("frRGroup");
     kind.caption = QStringLiteral("Gruplara göre rapor");
-    kind.categoryDataSet = &DataModule::groups;
-    kind.productDataSet = &DataModule::groupProducts;
-    kind.parameterName = QStringLiteral("Prm_Group_ID");
-    kind.keyField = QStringLiteral("GROUP_ID");
-    kind.linkField = QStringLiteral("GROUPS_ID");
-    kind.lookupNameField = QStringLiteral("GROUP_NAME_01");
+    const CategoryFamily &family = catalogue::groupFamily();
+    kind.categoryDataSet = family.categories;
+    kind.productDataSet = family.products;
+    kind.parameterName = family.parameter;
+    kind.keyField = family.key;
+    kind.linkField = family.linkCategory;
+    kind.lookupNameField = family.nameField(1);
     kind.categoryView = QStringLiteral("cxGrid1DBTableVievRaporGroup");
     kind.productView = QStringLiteral("cxGridDBTableViewRaporGroupDetay");
     kind.categoryLayoutFile = QStringLiteral("cxGrid1DBTableVievRaporGroup.ini");
     kind.productLayoutFile = QStringLiteral("cxGridDBTableViewRaporGroupDetay.ini");
     kind.sortable = false;
-    kind.categoryColumns = categoryColumns(kind.keyField, 0, QStringLiteral("GROUP_CODE"),
-                                           catalogue::kGroupNamePrefix);
-    kind.productColumns = productColumns(QStringLiteral("PRGROUPS_ID"), kind.linkField);
+    kind.categoryColumns = categoryColumns(family, 0);
+    kind.productColumns = productColumns(family);
     return kind;
 }
 } // namespace

@@ -12,7 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "data/CatalogueVocabulary.h"
+#include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 #include "platform/Error.h"
 #include "platform/JpegLoader.h"
@@ -27,50 +27,6 @@ namespace {
 
 // The browser offers the first five languages only.
 constexpr int kOfferedLanguages = 5;
-// The size the product page shows a picture at: decoding to it reads every
-// byte of the file, as the browser does, at a fraction of the cost.
-const QSize kShownSize(270, 350);
-
-QList<QStringList> queryRows(DataModule &dm, const QString &sql)
-{
-    Dataset query(QStringLiteral("check"), dm.database(), dm.transaction(), sql);
-    query.open();
-    if (!query.fetchAll() || query.hasFailed())
-        throw Error(QStringLiteral("The catalogue cannot be read: %1").arg(sql));
-    QList<QStringList> rows;
-    for (int row = 0; row < query.recordCount(); ++row) {
-        QStringList fields;
-        for (int column = 0; column < query.columnCount(); ++column)
-            fields << query.value(row, column).toString();
-        rows << fields;
-    }
-    return rows;
-}
-
-QString columnList(const QString &prefix, int columns)
-{
-    QStringList names;
-    for (int column = 1; column <= columns; ++column)
-        names << prefix + catalogue::languageSuffix(column);
-    return names.join(QStringLiteral(", "));
-}
-
-// One kind of category and its link table, for the questions asked of both.
-struct CategoryTables
-{
-    const char *what;
-    const char *table;
-    const char *key;
-    const char *code;
-    QString namePrefix;
-    const char *linkTable;
-    const char *linkKey;
-};
-
-const CategoryTables kCategoryTables[] = {
-    {"Group", "GROUPS", "GROUP_ID", "GROUP_CODE", catalogue::kGroupNamePrefix, "PRGROUPS", "GROUPS_ID"},
-    {"Sector", "SECTORS", "SECTOR_ID", "SECTOR_KODU", catalogue::kSectorNamePrefix, "PRSECTORS", "SECTORS_ID"},
-};
 
 class Findings
 {
@@ -90,6 +46,12 @@ private:
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// "Group" for "group": findings name their subject with a capital.
+QString capitalised(const QString &word)
+{
+    return word.left(1).toUpper() + word.mid(1);
 }
 
 struct Language
@@ -124,7 +86,10 @@ void checkDocument(const QString &pdfPath, const QString &subject, Findings &fin
             continue;
         }
         try {
-            JpegLoader::load(picture, kShownSize);
+            // The size the product page shows a picture at: decoding to it
+            // reads every byte of the file, as the browser does, at a
+            // fraction of the cost.
+            JpegLoader::load(picture, catalogue::kProductPictureBox);
         } catch (const Error &error) {
             findings.add(CatalogueCheck::kUndecodablePicture, subject,
                          QStringLiteral("%1: %2").arg(native(picture), error.message()));
@@ -151,7 +116,7 @@ QList<CheckFinding> CatalogueCheck::run() const
     Findings findings;
 
     QList<Language> languages;
-    for (const QStringList &row : queryRows(dm, QStringLiteral("select LANGUAGE, PICTURE_FOLDER from LANGUAGE"))) {
+    for (const QStringList &row : catalogue::readRows(dm, QStringLiteral("select LANGUAGE, PICTURE_FOLDER from LANGUAGE"))) {
         Language language{row.at(0), QString()};
         const QString subject = QStringLiteral("Language %1").arg(language.name);
         if (ProgramFolder::leadsOut(row.at(1))) {
@@ -173,43 +138,45 @@ QList<CheckFinding> CatalogueCheck::run() const
         }
     };
 
-    for (const CategoryTables &tables : kCategoryTables) {
-        const QString what = QLatin1String(tables.what);
+    for (const catalogue::CategoryFamily *family : catalogue::categoryFamilies()) {
+        const QString what = capitalised(family->what);
         for (const QStringList &row :
-             queryRows(dm, QStringLiteral("select %1, %2, %3 from %4 order by %1")
-                               .arg(QLatin1String(tables.key), QLatin1String(tables.code),
-                                    columnList(tables.namePrefix, catalogue::kLanguageColumns),
-                                    QLatin1String(tables.table))))
+             catalogue::readRows(dm, QStringLiteral("select %1, %2, %3 from %4 order by %1")
+                                         .arg(family->key, family->codeField,
+                                              family->nameFields().join(QStringLiteral(", ")), family->table)))
             checkNames(QStringLiteral("%1 %2").arg(what, row.at(1)), row.mid(2));
-        for (const QStringList &row :
-             queryRows(dm, QStringLiteral("select c.%1, c.%2 from %3 c where not exists (select 1 from %4 l join DATA d "
-                                          "on d.PRODUCT_ID = l.PRODUCT_ID where l.%5 = c.%1) order by c.%1")
-                               .arg(QLatin1String(tables.key), QLatin1String(tables.code), QLatin1String(tables.table),
-                                    QLatin1String(tables.linkTable), QLatin1String(tables.linkKey))))
+        for (const QStringList &row : catalogue::readRows(
+                 dm, QStringLiteral("select c.%1, c.%2 from %3 c where not exists (select 1 from %4 l join DATA d "
+                                    "on d.PRODUCT_ID = l.PRODUCT_ID where l.%5 = c.%1) order by c.%1")
+                         .arg(family->key, family->codeField, family->table, family->linkTable,
+                              family->linkCategory)))
             findings.add(kEmptyCategory, QStringLiteral("%1 %2").arg(what, row.at(1)), QStringLiteral("has no products"));
-        for (const QStringList &row :
-             queryRows(dm, QStringLiteral("select l.%1_ID, l.PRODUCT_ID, l.%2 from %1 l "
-                                          "where not exists (select 1 from DATA d where d.PRODUCT_ID = l.PRODUCT_ID) "
-                                          "or not exists (select 1 from %3 c where c.%4 = l.%2) order by l.%1_ID")
-                               .arg(QLatin1String(tables.linkTable), QLatin1String(tables.linkKey),
-                                    QLatin1String(tables.table), QLatin1String(tables.key))))
-            findings.add(kBrokenLink, QStringLiteral("%1 row %2").arg(QLatin1String(tables.linkTable), row.at(0)),
+        for (const QStringList &row : catalogue::readRows(
+                 dm, QStringLiteral("select l.%1, l.PRODUCT_ID, l.%2 from %3 l "
+                                    "where not exists (select 1 from DATA d where d.PRODUCT_ID = l.PRODUCT_ID) "
+                                    "or not exists (select 1 from %4 c where c.%5 = l.%2) order by l.%1")
+                         .arg(family->linkKey, family->linkCategory, family->linkTable, family->table, family->key)))
+            findings.add(kBrokenLink, QStringLiteral("%1 row %2").arg(family->linkTable, row.at(0)),
                          QStringLiteral("links product %1 to %2 %3, and one of them does not exist")
-                             .arg(row.at(1), what.toLower(), row.at(2)));
+                             .arg(row.at(1), family->what, row.at(2)));
     }
 
     const struct
     {
-        const char *what;
-        const char *table;
-        const char *code;
-    } codeTables[] = {{"Group", "GROUPS", "GROUP_CODE"}, {"Sector", "SECTORS", "SECTOR_KODU"}, {"Product", "DATA", "PRODUCT_CODE"}};
+        QString what;
+        QString table;
+        QString code;
+    } codeTables[] = {{capitalised(catalogue::groupFamily().what), catalogue::groupFamily().table,
+                       catalogue::groupFamily().codeField},
+                      {capitalised(catalogue::sectorFamily().what), catalogue::sectorFamily().table,
+                       catalogue::sectorFamily().codeField},
+                      {QStringLiteral("Product"), QStringLiteral("DATA"), QStringLiteral("PRODUCT_CODE")}};
     for (const auto &tables : codeTables) {
         for (const QStringList &row :
-             queryRows(dm, QStringLiteral("select %1, count(*) from %2 where %1 is not null and %1 <> '' "
-                                          "group by %1 having count(*) > 1 order by %1")
-                               .arg(QLatin1String(tables.code), QLatin1String(tables.table))))
-            findings.add(kDuplicateCode, QStringLiteral("%1 %2").arg(QLatin1String(tables.what), row.at(0)),
+             catalogue::readRows(dm, QStringLiteral("select %1, count(*) from %2 where %1 is not null and %1 <> '' "
+                                                    "group by %1 having count(*) > 1 order by %1")
+                                         .arg(tables.code, tables.table)))
+            findings.add(kDuplicateCode, QStringLiteral("%1 %2").arg(tables.what, row.at(0)),
                          QStringLiteral("the code is used %1 times").arg(row.at(1)));
     }
 
@@ -218,7 +185,7 @@ QList<CheckFinding> CatalogueCheck::run() const
         productColumns << catalogue::productNameField(column) << catalogue::productDocumentField(column);
     QList<std::function<void()>> documentJobs;
     for (const QStringList &row :
-         queryRows(dm, QStringLiteral("select PRODUCT_CODE, %1 from DATA order by PRODUCT_ID")
+         catalogue::readRows(dm, QStringLiteral("select PRODUCT_CODE, %1 from DATA order by PRODUCT_ID")
                            .arg(productColumns.join(QStringLiteral(", "))))) {
         const QString subject = QStringLiteral("Product %1").arg(row.at(0));
         QStringList names;

@@ -33,6 +33,13 @@ CategorySheet sectorSheet()
     return {kSectorsSheet, catalogue::sectorFamily()};
 }
 
+// The products sheet lists a product's categories of a family by code, in
+// a column named after the family's table.
+QString productsColumn(const CategorySheet &sheet)
+{
+    return sheet.family.table;
+}
+
 const QChar kListSeparator = QLatin1Char(';');
 
 int languageSlots(const CatalogueContent &content)
@@ -148,7 +155,7 @@ QList<CategoryEntry> readCategorySheet(const QString &folder, const CategoryShee
 }
 
 QStringList codeList(const CsvTable &table, const CsvTable::Row &row, const QString &column,
-                     const QSet<QString> &known, const char *what)
+                     const QSet<QString> &known, const QString &what)
 {
     QStringList codes;
     for (const QString &part : table.cell(row, column).split(kListSeparator)) {
@@ -156,7 +163,7 @@ QStringList codeList(const CsvTable &table, const CsvTable::Row &row, const QStr
         if (code.isEmpty())
             continue;
         if (!known.contains(code))
-            table.fail(row, column, QStringLiteral("no %1 has the code \"%2\"").arg(QLatin1String(what), code));
+            table.fail(row, column, QStringLiteral("no %1 has the code \"%2\"").arg(what, code));
         codes << code;
     }
     return codes;
@@ -192,8 +199,8 @@ void writeCatalogueSheets(const CatalogueContent &content, const QString &folder
     writeCategorySheet(content.groups, groupSheet(), slots, folder);
     writeCategorySheet(content.sectors, sectorSheet(), slots, folder);
 
-    QStringList productHeader{QStringLiteral("PRODUCT_CODE"), QLatin1String(kGroupsColumn),
-                              QLatin1String(kSectorsColumn)};
+    QStringList productHeader{QStringLiteral("PRODUCT_CODE"), productsColumn(groupSheet()),
+                              productsColumn(sectorSheet())};
     for (int column = 1; column <= slots; ++column)
         productHeader << catalogue::productNameField(column) << catalogue::productDocumentField(column);
     CsvTable products(folder + QLatin1String(kProductsSheet), productHeader);
@@ -235,8 +242,8 @@ CatalogueContent readCatalogueSheets(const QString &folderName)
     const QSet<QString> sectorCodes = codesOf(content.sectors);
 
     const CsvTable products = CsvTable::read(folder + QLatin1String(kProductsSheet));
-    QStringList productColumns{QStringLiteral("PRODUCT_CODE"), QLatin1String(kGroupsColumn),
-                               QLatin1String(kSectorsColumn)};
+    QStringList productColumns{QStringLiteral("PRODUCT_CODE"), productsColumn(groupSheet()),
+                               productsColumn(sectorSheet())};
     productColumns << languageColumnNames(catalogue::kProductNamePrefix)
                    << languageColumnNames(catalogue::kProductDocumentPrefix);
     checkShape(products, productColumns, QStringLiteral("PRODUCT_CODE"));
@@ -245,8 +252,8 @@ CatalogueContent readCatalogueSheets(const QString &folderName)
     for (const CsvTable::Row &row : products.rows()) {
         ProductEntry product;
         product.code = codeFromRow(products, row, QStringLiteral("PRODUCT_CODE"), seen);
-        product.groups = codeList(products, row, QLatin1String(kGroupsColumn), groupCodes, "group");
-        product.sectors = codeList(products, row, QLatin1String(kSectorsColumn), sectorCodes, "sector");
+        product.groups = codeList(products, row, productsColumn(groupSheet()), groupCodes, groupSheet().family.what);
+        product.sectors = codeList(products, row, productsColumn(sectorSheet()), sectorCodes, sectorSheet().family.what);
         product.names = namesFromRow(products, row, catalogue::kProductNamePrefix, catalogue::kProductNameWidth);
         product.documents = namesFromRow(products, row, catalogue::kProductDocumentPrefix, catalogue::kDocumentWidth);
         for (int column = 1; column <= catalogue::kLanguageColumns; ++column)

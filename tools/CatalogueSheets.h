@@ -20,8 +20,7 @@ inline constexpr auto kLanguagesSheet = "languages.csv";
 inline constexpr auto kGroupsSheet = "groups.csv";
 inline constexpr auto kSectorsSheet = "sectors.csv";
 inline constexpr auto kProductsSheet = "products.csv";
-// Columns of products.csv listing the categories by code, separated by ';'.
-inline constexpr auto kGroupsColumn = "GROUPS";
-inline constexpr auto kSectorsColumn = "SECTORS";
+// products.csv lists a product's groups and sectors by code, separated by
+// ';', in the columns named after their tables.
 
 } // namespace vitrana
