@@ -22,7 +22,7 @@
 #include "data/DataModule.h"
 #include "data/Statement.h"
 #include "platform/Error.h"
-#include "tools/CatalogueContent.h"
+#include "tools/CatalogueSheets.h"
 #include "tools/JpegPdfWriter.h"
 
 namespace vitrana::test {
