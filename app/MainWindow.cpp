@@ -695,7 +695,7 @@ void MainWindow::showSearch()
 {
     ProductSearch *search = requireDataModule().productSearch();
     m_flow->show(PageFlow::Search);
-    m_searchPage->list()->setPlainModel(search);
+    m_searchPage->setResults(search);
     // A text left from before this language was chosen is searched now.
     m_searchPage->searchNow();
     m_searchPage->searchBox()->setFocus();

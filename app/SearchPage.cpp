@@ -3,6 +3,8 @@
 #include <QHeaderView>
 
 #include "app/OnScreenKeyboard.h"
+#include "app/SearchResultSign.h"
+#include "data/ProductSearch.h"
 
 namespace vitrana {
 
@@ -11,6 +13,8 @@ constexpr QRect kBoxPlace(190, 135, 660, 46);
 constexpr int kListTop = 190;
 constexpr int kListBottom = 550;
 constexpr QRect kKeyboardPlace(150, 388, 740, 178);
+// The number of results, right of the box.
+constexpr QRect kCountPlace(kBoxPlace.right() + 10, kBoxPlace.top(), 150, kBoxPlace.height());
 } // namespace
 
 SearchPage::SearchPage(QWidget *parent)
@@ -30,6 +34,8 @@ SearchPage::SearchPage(QWidget *parent)
     m_keyboard->setGeometry(kKeyboardPlace);
     m_keyboard->setTarget(m_box);
     m_keyboard->hide();
+    m_sign = new SearchResultSign(this);
+    m_sign->setObjectName(QStringLiteral("lbSearchCount"));
     placeList();
 
     m_typingPause.setSingleShot(true);
@@ -60,11 +66,40 @@ void SearchPage::setKeyboardShown(bool shown)
     placeList();
 }
 
+void SearchPage::setResults(ProductSearch *results)
+{
+    if (m_results)
+        m_results->disconnect(this);
+    m_results = results;
+    list()->setPlainModel(results);
+    if (results) {
+        connect(results, &QAbstractItemModel::modelReset, this, &SearchPage::showOutcome);
+        connect(results, &QAbstractItemModel::rowsInserted, this, &SearchPage::showOutcome);
+    }
+    showOutcome();
+}
+
 void SearchPage::placeList()
 {
     // The keyboard takes the lower part of the page; the list the rest.
     const int bottom = m_keyboardShown ? kKeyboardPlace.top() - 6 : kListBottom;
     list()->setGeometry(kBoxPlace.left(), kListTop, kBoxPlace.width(), bottom - kListTop);
+    showOutcome();
+}
+
+void SearchPage::showOutcome()
+{
+    const int count = m_results && !m_results->text().isEmpty() ? m_results->matchCount() : -1;
+    // Nothing found: the sign takes the list's place, so no empty box is
+    // left to wonder about.
+    m_sign->setGeometry(count == 0 ? list()->geometry() : kCountPlace);
+    // The focus goes to the box, whose text stays as it was: the visitor
+    // types on from there.
+    if (count == 0 && list()->hasFocus())
+        m_box->setFocus(Qt::OtherFocusReason);
+    list()->setVisible(count != 0);
+    m_sign->setCount(count);
+    m_sign->raise();
 }
 
 void SearchPage::searchNow()

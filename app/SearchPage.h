@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/ListPage.h"
@@ -8,6 +9,8 @@
 namespace vitrana {
 
 class OnScreenKeyboard;
+class ProductSearch;
+class SearchResultSign;
 
 // The product search: a text box over a product list. What the visitor
 // types is searched once typing pauses; Enter, or a touch on a result,
@@ -24,6 +27,9 @@ public:
 
     QLineEdit *searchBox() const { return m_box; }
     OnScreenKeyboard *keyboard() const { return m_keyboard; }
+    SearchResultSign *resultSign() const { return m_sign; }
+    // The search whose matches the list shows and the sign counts.
+    void setResults(ProductSearch *results);
     void setCaptions(const LanguageCaptions &captions) override;
     void setKeyboardShown(bool shown);
     // Searches what the box holds now, unless that has been searched.
@@ -36,9 +42,12 @@ Q_SIGNALS:
 
 private:
     void placeList();
+    void showOutcome();
 
     QLineEdit *m_box;
     OnScreenKeyboard *m_keyboard;
+    SearchResultSign *m_sign;
+    QPointer<ProductSearch> m_results;
     QTimer m_typingPause;
     bool m_keyboardShown = false;
 };

@@ -11,6 +11,7 @@
 #include "app/OnScreenKeyboard.h"
 #include "app/ProductPage.h"
 #include "app/SearchPage.h"
+#include "app/SearchResultSign.h"
 #include "platform/CsvFile.h"
 #include "platform/UsageLog.h"
 
@@ -134,6 +135,49 @@ private Q_SLOTS:
         m_window.reset();
         QCOMPARE(m_boxes->errors().join(QLatin1Char('\n')), QString());
         m_boxes.reset();
+    }
+
+    // What a search found shows whatever the visitor's language: the
+    // number of results beside the box, every match counted, not only
+    // those listed yet; nothing found is a sign with "0" in the list's
+    // place rather than an empty white box.
+    void outcomeIsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one") << QStringLiteral("kırmızı") << 1;
+        QTest::newRow("more than listed at once") << QStringLiteral("vida") << kScrews;
+        QTest::newRow("nothing") << QStringLiteral("zzz") << 0;
+    }
+
+    void outcomeIsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        auto *sign = child<SearchResultSign>(m_window.get(), QStringLiteral("lbSearchCount"));
+        openSearch();
+        QVERIFY(!sign->isVisible());
+        type(text);
+        QVERIFY(sign->isVisible());
+        QCOMPARE(sign->count(), count);
+        QCOMPARE(sign->accessibleName(), QString::number(count));
+        QCOMPARE(results()->isVisible(), count > 0);
+        // Painted, in the list's place when nothing was found: more than
+        // the page's plain background there.
+        const QImage drawn = sign->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                colours.insert(drawn.pixel(x, y));
+        QVERIFY2(colours.size() > 2, qPrintable(QString::number(colours.size())));
+        if (count == 0)
+            QCOMPARE(sign->geometry(), results()->geometry());
+
+        searchBox()->clear();
+        QTest::keyClick(searchBox(), Qt::Key_Space);
+        QTest::keyClick(searchBox(), Qt::Key_Backspace);
+        QTRY_VERIFY(!sign->isVisible());
+        QVERIFY(results()->isVisible());
     }
 
     void matching_data()
