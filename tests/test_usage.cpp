@@ -2,7 +2,10 @@
 // visitor browses, a folder that cannot be written, and the catalogue
 // tool's stats over a folder of them.
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -12,6 +15,11 @@
 
 using namespace vitrana;
 using namespace vitrana::test;
+
+namespace {
+// Lines are written on a thread of their own; a test waits this long.
+constexpr int kWrittenMs = 10000;
+} // namespace
 
 class UsageTest : public QObject
 {
@@ -64,6 +72,7 @@ private Q_SLOTS:
         log.recordSearch(QStringLiteral("Türkçe"), QStringLiteral("lavabo, \"beyaz\" ı"));
         m_now = m_now.addDays(1);
         log.recordProductShown(QStringLiteral("Türkçe"), QStringLiteral("SINK"));
+        QVERIFY(log.waitForWritten(kWrittenMs));
 
         const QString first = m_sandbox->path(QStringLiteral("stats/usage-2026-12-15.csv"));
         QCOMPARE(rowsOf(first), (QList<QStringList>{
@@ -93,9 +102,46 @@ private Q_SLOTS:
         UsageLog log(m_sandbox->path(QStringLiteral("stats")), clock());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Usage counts cannot be written")));
         log.recordProductShown(QStringLiteral("English"), QStringLiteral("TAP"));
+        QVERIFY(log.waitForWritten(kWrittenMs));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Usage counts")));
         log.recordSearch(QStringLiteral("English"), QStringLiteral("tap"));
         log.recordLanguageChosen(QStringLiteral("English"));
+        QVERIFY(log.waitForWritten(kWrittenMs));
+    }
+
+    // The folder the settings name is the program's own: made with its
+    // parents when missing, not a reason to count nothing.
+    void missingFolderIsMade()
+    {
+        const QString folder = m_sandbox->path(QStringLiteral("var/lib/vitrana/stats"));
+        UsageLog log(folder, clock());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Usage counts")));
+        log.recordProductShown(QStringLiteral("English"), QStringLiteral("TAP"));
+        QVERIFY(log.waitForWritten(kWrittenMs));
+        QCOMPARE(rowsOf(folder + QStringLiteral("/usage-2026-12-15.csv")),
+                 (QList<QStringList>{{"2026-12-15T10:30:05", "product", "English", "TAP"}}));
+    }
+
+    // A card that does not answer: here the day's file is a pipe nobody
+    // reads yet, where writing waits. Recording returns at once, and the
+    // line arrives once the other end reads.
+    void aStalledCardDoesNotStallTheCaller()
+    {
+        m_sandbox->makeFolder(QStringLiteral("stats"));
+        const QString pipe = m_sandbox->path(QStringLiteral("stats/usage-2026-12-15.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        UsageLog log(m_sandbox->path(QStringLiteral("stats")), clock());
+        QElapsedTimer timer;
+        timer.start();
+        log.recordProductShown(QStringLiteral("English"), QStringLiteral("TAP"));
+        log.recordSearch(QStringLiteral("English"), QStringLiteral("tap"));
+        QVERIFY2(timer.elapsed() < 1000, "recording waited for the card");
+        QVERIFY(!log.waitForWritten(0));
+        QFile reader(pipe);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        QByteArray read;
+        QTRY_VERIFY((read += reader.readAll()).contains("\"TAP\""));
+        QVERIFY(log.waitForWritten(kWrittenMs));
     }
 
     void browsingIsCounted()
@@ -140,6 +186,7 @@ private Q_SLOTS:
         log.recordSearch(QStringLiteral("English"), QStringLiteral("sink"));
         log.recordProductShown(QStringLiteral("Türkçe"), QStringLiteral("LAMP"));
         log.recordLanguageChosen(QStringLiteral("Deutsch"));
+        QVERIFY(log.waitForWritten(kWrittenMs));
 
         QProcess tool;
         tool.start(QStringLiteral(VITRANA_CATALOG_TOOL), {QStringLiteral("stats"), m_sandbox->path(QStringLiteral("stats"))});
