@@ -18,8 +18,10 @@ constexpr std::chrono::milliseconds kFirstPause{1000};
 constexpr std::chrono::milliseconds kLongestPause{30000};
 } // namespace
 
-CatalogueLink::CatalogueLink(Database *database, QObject *parent) : QObject(parent), m_database(database)
+CatalogueLink::CatalogueLink(Database *database, QObject *parent)
+    : QObject(parent), m_database(database), m_heartbeat(database)
 {
+    connect(&m_heartbeat, &AttachmentHeartbeat::lost, this, &CatalogueLink::renewQuietly);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &CatalogueLink::attempt);
     m_attemptLimit.setSingleShot(true);
@@ -58,6 +60,7 @@ void CatalogueLink::start(const QString &databaseName, const QStringList &params
     m_params = params;
     m_failures = 0;
     m_outageAnnounced = false;
+    m_renewing = false;
     if (early && early->databaseName() == databaseName && early->params() == params) {
         early->setParent(this);
         m_attempt = early;
@@ -96,6 +99,12 @@ void CatalogueLink::attemptFinished()
     delete m_attempt.data();
     if (!attachment)
         return;
+    m_failures = 0;
+    if (std::exchange(m_renewing, false)) {
+        m_database->renew(attachment);
+        qCInfo(lcConnection).noquote() << "Catalogue attached again in the background:" << m_databaseName;
+        return;
+    }
     try {
         m_database->disconnect();
     } catch (const Error &) {
@@ -116,6 +125,10 @@ void CatalogueLink::attemptFailed(const QString &message)
     ++m_failures;
     qCWarning(lcConnection).noquote() << "Catalogue not reached:" << m_databaseName << message;
     retryLater();
+    // Nobody is using the catalogue: the outage is announced only when a
+    // visitor's step meets it (connectionLost).
+    if (m_renewing)
+        return;
     if (!m_outageAnnounced) {
         m_outageAnnounced = true;
         Q_EMIT unavailable(message, false);
@@ -124,6 +137,20 @@ void CatalogueLink::attemptFailed(const QString &message)
 
 void CatalogueLink::connectionLost(const QString &message)
 {
+    // A visitor's step met the attachment being replaced in the
+    // background: from now on the outage is theirs to hear of, as any.
+    if (m_renewing) {
+        m_renewing = false;
+        try {
+            m_database->disconnect();
+        } catch (const Error &) {
+        }
+        if (!m_outageAnnounced) {
+            m_outageAnnounced = true;
+            Q_EMIT unavailable(message, true);
+        }
+        return;
+    }
     if (m_attempt || m_retry.isActive())
         return;
     try {
@@ -137,6 +164,15 @@ void CatalogueLink::connectionLost(const QString &message)
         m_outageAnnounced = true;
         Q_EMIT unavailable(message, true);
     }
+}
+
+void CatalogueLink::renewQuietly()
+{
+    if (m_attempt || m_retry.isActive() || !m_database->connected())
+        return;
+    m_renewing = true;
+    m_failures = 0;
+    attempt();
 }
 
 void CatalogueLink::retryLater()

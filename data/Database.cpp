@@ -128,6 +128,21 @@ void Database::disconnect()
         throw *failure;
 }
 
+void Database::renew(IAttachment *fresh)
+{
+    Q_EMIT aboutToRenew();
+    // The old attachment is known dead: releasing it fails, and that
+    // failure is no news to announce.
+    m_lost = m_attachment != nullptr;
+    try {
+        disconnect();
+    } catch (const Error &) {
+        // Its handles are released all the same.
+    }
+    adopt(fresh);
+    Q_EMIT renewed();
+}
+
 IAttachment *Database::attachment() const
 {
     if (!m_attachment)

@@ -55,6 +55,10 @@ public:
     // thread, see AttachAttempt).
     void adopt(Firebird::IAttachment *attachment);
     void disconnect();
+    // Puts a fresh attachment in place of one found dead while idle, for
+    // the same name. Those using the old one are told before and after,
+    // so they can come back as they were (a list at its row).
+    void renew(Firebird::IAttachment *fresh);
     bool connected() const { return m_attachment != nullptr && !m_lost; }
     bool lost() const { return m_lost; }
 
@@ -69,6 +73,9 @@ public:
     template<typename Work>
     auto call(Work &&work) -> decltype(work());
 
+    // When the last call ended: an attachment called since is alive.
+    std::chrono::steady_clock::time_point lastCallEnded() const { return m_lastCallEnded; }
+
     void setCallLimit(std::chrono::milliseconds limit) { m_callLimit = limit; }
     std::chrono::milliseconds callLimit() const { return m_callLimit; }
 
@@ -76,6 +83,10 @@ Q_SIGNALS:
     // Statements and cursors must be released before the attachment goes.
     void aboutToDisconnect();
     void connectionLost(const QString &message);
+    // Around renew(): aboutToRenew comes before aboutToDisconnect, renewed
+    // once the fresh attachment is in place.
+    void aboutToRenew();
+    void renewed();
 
 private:
     void open(bool create);
@@ -88,12 +99,18 @@ private:
     bool m_remote = false;
     bool m_lost = false;
     std::chrono::milliseconds m_callLimit = kCallLimit;
+    std::chrono::steady_clock::time_point m_lastCallEnded = std::chrono::steady_clock::now();
 };
 
 template<typename Work>
 auto Database::call(Work &&work) -> decltype(work())
 {
     CallDeadline deadline(m_remote ? m_attachment : nullptr, m_callLimit);
+    struct Stamp
+    {
+        std::chrono::steady_clock::time_point &ended;
+        ~Stamp() { ended = std::chrono::steady_clock::now(); }
+    } stamp{m_lastCallEnded};
     try {
         return fbErrors(std::forward<Work>(work));
     } catch (const Error &error) {

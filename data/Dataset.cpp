@@ -8,6 +8,7 @@
 #include "data/Transaction.h"
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
+#include "platform/Logging.h"
 
 namespace vitrana {
 
@@ -25,6 +26,28 @@ Dataset::Dataset(const QString &name, Database *database, Transaction *transacti
         close();
         releaseStatements();
     });
+    connect(database, &Database::aboutToRenew, this, [this] {
+        m_renewedRows = m_open ? int(m_rows.size()) : -1;
+        m_renewedCurrent = m_current;
+    });
+    connect(database, &Database::renewed, this, &Dataset::restoreAfterRenewal);
+}
+
+void Dataset::restoreAfterRenewal()
+{
+    const int rows = std::exchange(m_renewedRows, -1);
+    if (rows < 0)
+        return;
+    try {
+        open();
+        while (recordCount() < rows && fetchRows(rows - recordCount()) > 0) {
+        }
+        if (m_renewedCurrent >= 0 && recordCount() > 0)
+            setCurrentRow(std::min(m_renewedCurrent, recordCount() - 1));
+    } catch (const Error &error) {
+        // Left closed: whoever shows it next opens it, or says why not.
+        qCWarning(lcConnection).noquote() << objectName() << "could not be read again:" << error.message();
+    }
 }
 
 Dataset::~Dataset()

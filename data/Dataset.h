@@ -127,6 +127,9 @@ private:
     // the dataset is failed and Error is raised.
     int fetchRows(int count);
     void closeCursor();
+    // After the attachment was renewed: open again as it was, with as
+    // many rows and the same current row.
+    void restoreAfterRenewal();
     QByteArray packValues(const QVariantMap &values);
     QVariant decode(const QByteArray &row, int column) const;
     QString readBlob(const QByteArray &id) const;
@@ -148,6 +151,10 @@ private:
     bool m_eof = true;
     mutable bool m_failed = false;
     int m_current = -1;
+    // What the dataset showed when its attachment was renewed; -1 rows
+    // when it was closed.
+    int m_renewedRows = -1;
+    int m_renewedCurrent = -1;
 
     std::unique_ptr<TableWriter> m_writer;
     BeforePost m_beforePost;

@@ -8,10 +8,15 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include "MainWindowFixture.h"
 #include "ServerFixture.h"
 #include "TcpForwarder.h"
+#include "data/AttachmentHeartbeat.h"
+#include "data/CatalogueLink.h"
+#include "data/Database.h"
 #include "reports/ReportWindow.h"
 
 using namespace vitrana;
@@ -177,6 +182,80 @@ private Q_SLOTS:
             }(),
             20000);
         QCOMPARE(m_boxes->errors().size(), 1);
+    }
+
+    // The server restarts while the kiosk sits idle on a product list: the
+    // dead attachment is noticed by the idle check, not by a visitor, and
+    // replaced in the background while the server comes back. The list is
+    // as it was, and the visitor's next steps, which read the catalogue,
+    // succeed with no message.
+    void serverRestartWhileIdleIsNotSeen()
+    {
+        startKiosk(TcpForwarder::Mode::Pass);
+        waitForLanguages();
+        CatalogueLink *link = m_window->catalogueLink();
+        link->heartbeat()->setInterval(std::chrono::milliseconds(300));
+        DataAwareList *list = openFirstGroupsProducts(*m_window);
+        QVERIFY(list);
+        list->dataSet()->setCurrentRow(3);
+        const int listed = list->model()->rowCount();
+        QVERIFY(listed < kProducts);
+        QSignalSpy renewed(m_window->dm()->database(), &Database::renewed);
+
+        // Down: every connection dropped and new ones refused for a while.
+        m_forwarder->setMode(TcpForwarder::Mode::Refuse);
+        QTRY_VERIFY_WITH_TIMEOUT(link->renewing(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(link->waitingToRetry(), 20000);
+        m_forwarder->setMode(TcpForwarder::Mode::Pass);
+        QTRY_COMPARE_WITH_TIMEOUT(renewed.size(), 1, 20000);
+        QVERIFY(!link->renewing());
+        QCOMPARE(m_boxes->errors(), QStringList());
+        QCOMPARE(currentPage(*m_window), int(PageFlow::ProductList));
+        QCOMPARE(list->model()->rowCount(), listed);
+        QCOMPARE(list->dataSet()->currentRow(), 3);
+
+        // The rest of the long list is read on the new attachment, and the
+        // product opens.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                list->scrollToBottom();
+                return list->model()->rowCount() == kProducts;
+            }(),
+            20000);
+        list->dataSet()->setCurrentRow(kProducts - 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Product));
+        const QString shown = child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Product 1500")), qPrintable(shown));
+        QCOMPARE(m_boxes->errors(), QStringList());
+    }
+
+    // While the catalogue is in use nothing else is sent, and while idle
+    // at most one check per interval.
+    void idleCheckIsBounded()
+    {
+        startKiosk(TcpForwarder::Mode::Pass);
+        waitForLanguages();
+        AttachmentHeartbeat *heartbeat = m_window->catalogueLink()->heartbeat();
+        heartbeat->setInterval(std::chrono::milliseconds(400));
+        DataAwareList *list = openFirstGroupsProducts(*m_window);
+        QVERIFY(list);
+        // Busy: a call at least every 100 ms.
+        const int before = heartbeat->pings();
+        QElapsedTimer busy;
+        busy.start();
+        QTimer caller;
+        connect(&caller, &QTimer::timeout, this, [&] { list->dataSet()->reopen(); });
+        caller.start(100);
+        QTRY_VERIFY_WITH_TIMEOUT(busy.elapsed() > 2000, 5000);
+        caller.stop();
+        QCOMPARE(heartbeat->pings(), before);
+        // Idle: checks come, no more often than the interval allows.
+        busy.restart();
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeat->pings() >= before + 2, 10000);
+        QVERIFY2(heartbeat->pings() - before <= busy.elapsed() / 400 + 1,
+                 qPrintable(QStringLiteral("%1 in %2 ms").arg(heartbeat->pings() - before).arg(busy.elapsed())));
+        QCOMPARE(m_boxes->errors(), QStringList());
     }
 
     // Staff leave with Ctrl+Alt+Q exactly when the server has gone silent.
