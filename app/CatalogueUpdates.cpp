@@ -26,6 +26,23 @@ QString &checkProgramOverride()
 // A build swaps folders in a few renames; the check waits until they are
 // over.
 constexpr int kSettleMs = 1500;
+
+// What the log says when the check gave no findings: its own words when it
+// wrote any, else why it could not start or how it ended, so a missing or
+// broken tool is never a line that ends at its colon.
+QString whyTheCheckFailed(QProcess &check, int exitCode, QProcess::ExitStatus status)
+{
+    const QString said = QString::fromLocal8Bit(check.readAllStandardError()).trimmed();
+    if (!said.isEmpty())
+        return said;
+    if (check.error() == QProcess::FailedToStart)
+        return QStringLiteral("it could not be started: ") + check.errorString();
+    if (status == QProcess::CrashExit)
+        return QStringLiteral("it crashed: ") + check.errorString();
+    if (exitCode != 0 && exitCode != 1)
+        return QStringLiteral("it ended with code %1").arg(exitCode);
+    return QStringLiteral("its output was not a list of findings");
+}
 } // namespace
 
 CatalogueUpdates::CatalogueUpdates(QObject *parent) : QObject(parent)
@@ -142,7 +159,7 @@ void CatalogueUpdates::checkFinished(int exitCode, QProcess::ExitStatus status)
             << "The new catalogue is not taken:"
             << (readable ? blocking.join(QStringLiteral("; "))
                          : QStringLiteral("the check did not run (%1): %2")
-                               .arg(check->program(), QString::fromLocal8Bit(check->readAllStandardError()).trimmed()));
+                               .arg(check->program(), whyTheCheckFailed(*check, exitCode, status)));
         return;
     }
     if (checked != identity()) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "platform/Error.h"
 
@@ -61,18 +62,136 @@ QString shortName(const QString &fileName)
     return QFileInfo(fileName).fileName();
 }
 
+const QByteArray kUtf16LittleEndianMark("\xFF\xFE");
+const QByteArray kUtf16BigEndianMark("\xFE\xFF");
+constexpr char16_t kReplacement = 0xFFFD;
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when the
+// bytes there are not one (a stray byte, an overlong form, a surrogate).
+int utf8SequenceLength(const QByteArray &bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes.at(i)) : 0u; };
+    const auto follows = [&](qsizetype i, uint low, uint high) { return byte(i) >= low && byte(i) <= high; };
+    const uint lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(at + 1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const uint low = lead == 0xE0 ? 0xA0 : 0x80;
+        const uint high = lead == 0xED ? 0x9F : 0xBF;
+        return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const uint low = lead == 0xF0 ? 0x90 : 0x80;
+        const uint high = lead == 0xF4 ? 0x8F : 0xBF;
+        return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) && follows(at + 3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The line (1-based) and the column (1-based, in characters) of a place
+// in the text.
+QString placeIn(const QString &fileName, const QString &text, qsizetype at)
+{
+    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+    const qsizetype line = text.left(lineStart).count(QLatin1Char('\n')) + 1;
+    return QStringLiteral("%1, line %2, column %3").arg(shortName(fileName)).arg(line).arg(at - lineStart + 1);
+}
+
+// The Windows code page a sheet not in UTF-8 was most likely saved in:
+// Turkish when it holds a byte that only the Turkish page gives a letter
+// (Ğ ğ İ ı Ş ş), else Western European (German, French: ß é ü ö ç).
+QString likelyCodePage(const QByteArray &bytes)
+{
+    for (const char turkishOnly : {'\xD0', '\xF0', '\xDD', '\xFD', '\xDE', '\xFE'})
+        if (bytes.contains(turkishOnly))
+            return QStringLiteral("windows-1254");
+    return QStringLiteral("windows-1252");
+}
+
+// The sheet's text. Without an encoding: UTF-16 when it starts with that
+// byte order mark, else UTF-8 (a mark skipped), refusing at the first byte
+// that is not.
+QString decodeSheet(QByteArray bytes, const QString &fileName, const QString &encoding)
+{
+    if (!encoding.isEmpty()) {
+        QStringDecoder decoder(encoding.toLatin1().constData());
+        if (!decoder.isValid())
+            throw Error(QStringLiteral("%1: the encoding \"%2\" is not known; name a code page such as windows-1254")
+                            .arg(shortName(fileName), encoding));
+        return decoder.decode(bytes);
+    }
+    if (bytes.startsWith(kUtf16LittleEndianMark) || bytes.startsWith(kUtf16BigEndianMark)) {
+        QStringDecoder decoder(bytes.startsWith(kUtf16LittleEndianMark) ? QStringConverter::Utf16LE
+                                                                        : QStringConverter::Utf16BE);
+        return decoder.decode(QByteArrayView(bytes).sliced(2));
+    }
+    if (bytes.startsWith(kByteOrderMark))
+        bytes.remove(0, kByteOrderMark.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = utf8SequenceLength(bytes, at);
+        if (length == 0 || bytes.at(at) == '\0') {
+            const QString before = QString::fromUtf8(bytes.left(at));
+            const QString codePage = likelyCodePage(bytes);
+            if (bytes.at(at) == '\0')
+                throw Error(QStringLiteral("%1: a NUL byte: the file looks like UTF-16 without a byte order mark. "
+                                           "Save it as \"CSV UTF-8\" in the spreadsheet program")
+                                .arg(placeIn(fileName, before, before.size())));
+            throw Error(QStringLiteral("%1: the byte 0x%2 is not UTF-8; the file looks saved in the %3 code page. "
+                                       "Save it as \"CSV UTF-8\" in the spreadsheet program, or build with "
+                                       "--encoding %3")
+                            .arg(placeIn(fileName, before, before.size()))
+                            .arg(uint(uchar(bytes.at(at))), 2, 16, QLatin1Char('0'))
+                            .arg(codePage));
+        }
+        at += length;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// The field separator the header row uses: a comma, a semicolon (what
+// spreadsheet programs write where the decimal mark is a comma) or a tab,
+// whichever it holds most outside quotes.
+char separatorOf(const QByteArray &text)
+{
+    int commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        else if (!quoted) {
+            commas += c == ',';
+            semicolons += c == ';';
+            tabs += c == '\t';
+        }
+    }
+    if (semicolons > commas && semicolons >= tabs)
+        return ';';
+    if (tabs > commas && tabs > semicolons)
+        return '\t';
+    return ',';
+}
+
 } // namespace
 
-CsvTable CsvTable::read(const QString &fileName)
+CsvTable CsvTable::read(const QString &fileName, const QString &encoding)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("%1: cannot be read: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith(kByteOrderMark))
-        bytes.remove(0, kByteOrderMark.size());
+    const QString text = decodeSheet(file.readAll(), fileName, encoding);
+    if (const qsizetype replaced = text.indexOf(QChar(kReplacement)); replaced >= 0)
+        throw Error(QStringLiteral("%1: a character that %2 cannot show (U+FFFD); save the file as \"CSV UTF-8\" "
+                                   "in the spreadsheet program")
+                        .arg(placeIn(fileName, text, replaced),
+                             encoding.isEmpty() ? QStringLiteral("the file") : QStringLiteral("the encoding ") + encoding));
+    const QByteArray bytes = text.toUtf8();
 
     CsvParser parser;
+    csv_set_delim(parser.get(), separatorOf(bytes));
     Collector collector;
     // Fed one physical line at a time so each row knows the line it
     // starts on; a quoted field may run over several lines.

@@ -6,9 +6,13 @@
 
 namespace vitrana {
 
-// One spreadsheet file as RFC 4180 CSV in UTF-8: a header row naming the
-// columns, then the rows. Parsing and quoting are libcsv's; this class adds
-// the file's name and line numbers, so a bad cell can be pointed at.
+// One spreadsheet file as RFC 4180 CSV: a header row naming the columns,
+// then the rows. Parsing and quoting are libcsv's; this class adds the
+// file's name and line numbers, so a bad cell can be pointed at. It reads
+// what spreadsheet programs save: fields separated by ",", ";" or a tab
+// (whichever the header row uses), in UTF-8 with or without a byte order
+// mark or in UTF-16 with one; text in any other encoding is refused where
+// it starts, unless its code page is named.
 class CsvTable
 {
 public:
@@ -22,8 +26,12 @@ public:
     CsvTable(QString fileName, QStringList header) : m_fileName(std::move(fileName)), m_header(std::move(header)) {}
 
     // Raises Error with the file and line when the file cannot be read or
-    // is not well-formed CSV. A UTF-8 byte order mark is skipped.
-    static CsvTable read(const QString &fileName);
+    // is not well-formed CSV, and with the line and column of the first
+    // byte that is not UTF-8 (naming the likely code page) unless
+    // `encoding` names the one to read it in ("windows-1254", any name
+    // Qt's ICU knows). No cell ever holds U+FFFD, the replacement
+    // character: text that would is refused.
+    static CsvTable read(const QString &fileName, const QString &encoding = QString());
     // Every field quoted, lines ended by CR LF, a byte order mark first so
     // spreadsheet programs take the file as UTF-8. Raises Error.
     void write(const QString &fileName) const;

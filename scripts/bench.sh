@@ -19,7 +19,7 @@ trap 'bash scripts/firebird-server.sh stop' EXIT
 bash scripts/firebird-server.sh start
 eval "$(bash scripts/firebird-server.sh env)"
 status=0
-for bench in build/bench/bench_*; do
+for bench in build/bin/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue
     echo "=== $(basename "$bench")"
     if [ "$(basename "$bench")" = bench_data ] && [ $# -gt 0 ]; then

@@ -24,10 +24,10 @@ cmake --build "$build" -j2 --target jpeg_fuzz make-jpeg-bombs
 
 cp "$root"/tests/fuzz/seeds/*.jpg "$work/corpus/"
 rm -rf "$work/bombs"
-"$build/tests/fuzz/make-jpeg-bombs" "$work/bombs"
+"$build/bin/make-jpeg-bombs" "$work/bombs"
 cp "$work"/bombs/*.jpg "$work/corpus/"
 
 # Every input is bounded by the decoder's own limits (scans, memory, size),
 # so a slow or greedy input is a finding, not a long wait.
-"$build/tests/fuzz/jpeg_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+"$build/bin/jpeg_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
     -artifact_prefix="$work/" "$work/corpus"

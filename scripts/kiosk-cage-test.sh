@@ -41,7 +41,7 @@ chmod 0755 "$work"
 as_user() {
     runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" "$@"
 }
-as_user "$build/tools/vitrana-catalog" demo "$work/catalogue" --products 8 >/dev/null
+as_user "$build/bin/vitrana-catalog" demo "$work/catalogue" --products 8 >/dev/null
 
 # "-r -r" turns the headless output upside down, which changes nothing the
 # kiosk sees (the same 1280 by 720) but makes cage compose every frame:
@@ -49,7 +49,7 @@ as_user "$build/tools/vitrana-catalog" demo "$work/catalogue" --products 8 >/dev
 # output, and the screen copy grim asks for then reads a back buffer that
 # was never drawn, which is black whatever the kiosk painted.
 as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
-    cage -r -r -s -- "$build/app/vitrana" --kiosk --catalogue "$work/catalogue" >"$work/cage.log" 2>&1 &
+    cage -r -r -- "$build/bin/vitrana" --kiosk --catalogue "$work/catalogue" >"$work/cage.log" 2>&1 &
 cage_pid=$!
 
 # The pixels of a binary PPM, one "r g b" line each, in decimal, from row $2 for $3

@@ -36,7 +36,23 @@ step "names"
 bash scripts/check-names.sh
 
 step "release build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVITRANA_WERROR=ON -DVITRANA_SANITIZE= -DVITRANA_BENCHMARKS=ON
+# scripts/run.sh configures build/ with these same options, so a tree it
+# left is reused: only the tests and benchmarks are still to build. A tree
+# configured otherwise is said so and configured anew here.
+release_options=(-DCMAKE_BUILD_TYPE=Release -DVITRANA_WERROR=ON -DVITRANA_SANITIZE= -DVITRANA_BENCHMARKS=ON)
+if [ -f build/CMakeCache.txt ]; then
+    agree=yes
+    for option in "${release_options[@]}"; do
+        name="${option#-D}"; name="${name%%=*}"; value="${option#*=}"
+        grep -qx "${name}:[A-Z]*=${value}" build/CMakeCache.txt || agree=
+    done
+    if [ -n "$agree" ]; then
+        echo "test.sh: reusing build/, configured with the same options"
+    else
+        echo "test.sh: build/ was configured with other options; what they change is rebuilt"
+    fi
+fi
+cmake -S . -B build "${release_options[@]}"
 cmake --build build -j"$jobs"
 
 step "release tests"
@@ -48,6 +64,7 @@ step "package"
 # answers; then the kiosk session paints its home page under cage.
 rm -f build/vitrana_*.deb
 (cd build && cpack -G DEB)
+bash scripts/package-check.sh build/vitrana_*.deb
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
@@ -59,7 +76,7 @@ step "kiosk under cage"
 bash scripts/kiosk-cage-test.sh build
 
 step "soak: 8 kiosks on the server"
-build/bench/bench_soak 1000 --kiosks 8
+build/bin/bench_soak 1000 --kiosks 8
 
 step "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=address,undefined

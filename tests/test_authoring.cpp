@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,10 @@ private Q_SLOTS:
     void killedBuildLeavesTheOldCatalogue();
     void secondBuildRendersOnlyWhatChanged();
     void sealedCatalogueOpensAndRefusesWrites();
+    void buildRefusesAFolderThatIsNotACatalogue_data();
+    void sheetsAsSpreadsheetProgramsSaveThem_data();
+    void sheetsAsSpreadsheetProgramsSaveThem();
+    void buildRefusesAFolderThatIsNotACatalogue();
 
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -409,3 +414,141 @@ void AuthoringTest::sealedCatalogueOpensAndRefusesWrites()
 VITRANA_TEST_MAIN(AuthoringTest)
 
 #include "test_authoring.moc"
+
+void AuthoringTest::buildRefusesAFolderThatIsNotACatalogue_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("executables");
+    QTest::addColumn<bool>("refused");
+
+    const QStringList none;
+    // An installed program folder, as the package lays it out.
+    QTest::newRow("program folder") << QStringList{QStringLiteral("lib/libvitrana_app.so")}
+                                    << QStringList{QStringLiteral("vitrana"), QStringLiteral("vitrana-catalog")}
+                                    << true;
+    QTest::newRow("library folder") << QStringList{QStringLiteral("lib/libvitrana_app.so")} << none << true;
+    QTest::newRow("executable among pictures") << none << QStringList{QStringLiteral("Pictures/TR/run")} << true;
+    QTest::newRow("someone's notes") << QStringList{QStringLiteral("notes.txt")} << none << true;
+    QTest::newRow("catalogue built before") << none << none << false;
+    QTest::newRow("empty folder") << none << none << false;
+}
+
+// A build replaces its whole output folder, so it refuses one holding
+// anything it did not write, before touching it; a catalogue or nothing
+// is rebuilt as always.
+void AuthoringTest::buildRefusesAFolderThatIsNotACatalogue()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, executables);
+    QFETCH(bool, refused);
+
+    const QString source = path(QStringLiteral("refuse-src"));
+    if (!QFileInfo::exists(source))
+        writeSmallSources(source);
+    const QString out = path(QStringLiteral("refuse-out"));
+    QDir(out).removeRecursively();
+    QDir(out + QLatin1String(CatalogueBuilder::kPreviousSuffix)).removeRecursively();
+    if (QByteArray(QTest::currentDataTag()) == "catalogue built before")
+        CatalogueBuilder().build(source, out);
+    QVERIFY(QDir().mkpath(out));
+    for (const QString &file : files)
+        writeBytes(out + QLatin1Char('/') + file, "not a catalogue");
+    for (const QString &file : executables) {
+        writeBytes(out + QLatin1Char('/') + file, "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(out + QLatin1Char('/') + file, QFile::permissions(out + QLatin1Char('/') + file)
+                                                                         | QFile::ExeOwner));
+    }
+    const auto before = snapshot(out);
+
+    QProcess tool;
+    tool.start(QStringLiteral(VITRANA_CATALOG_TOOL), {QStringLiteral("build"), source, out});
+    QVERIFY(tool.waitForFinished(5 * 60 * 1000));
+    const QString complaint = QString::fromLocal8Bit(tool.readAllStandardError());
+    if (!refused) {
+        QVERIFY2(tool.exitCode() == 0, qPrintable(complaint));
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/VITRANA.GDB")));
+        return;
+    }
+    QCOMPARE(tool.exitCode(), 1);
+    // It names what it found, whichever of them it met first.
+    const QStringList found = files + executables;
+    QVERIFY2(complaint.contains(QStringLiteral("is not a catalogue"))
+                 && std::any_of(found.begin(), found.end(),
+                                [&](const QString &file) { return complaint.contains(QLatin1Char('"') + file + QLatin1Char('"'))
+                                                                  || complaint.contains(QLatin1Char('"') + file.section(QLatin1Char('/'), 0, 0) + QLatin1Char('"')); }),
+             qPrintable(complaint));
+    QCOMPARE(snapshot(out), before);
+    QVERIFY(!QFileInfo::exists(out + QLatin1String(CatalogueBuilder::kPreviousSuffix)));
+}
+
+// A sheet as spreadsheet programs save it, read into the same cells
+// whatever its separator and Unicode form; in a Windows code page it is
+// refused where it starts, naming the page and the fix, or read when the
+// page is named. A replacement character never gets into a cell.
+void AuthoringTest::sheetsAsSpreadsheetProgramsSaveThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("refusal"); // parts of the message, "|" between; empty when read
+
+    const QString sheet = QStringLiteral("PRODUCT_CODE%1PRODUCT_NAME_01%1PRODUCT_NAME_02\r\n"
+                                         "P1%1PUMPS ÇĞİŞ TR%1\"Größe%1 café\"\r\n");
+    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encoder.encode(text));
+    };
+    const QString comma = sheet.arg(QLatin1Char(','));
+    const QString semicolon = sheet.arg(QLatin1Char(';'));
+    QTest::newRow("comma") << comma.toUtf8() << QString() << QString();
+    QTest::newRow("semicolon") << semicolon.toUtf8() << QString() << QString();
+    QTest::newRow("tab") << sheet.arg(QLatin1Char('\t')).toUtf8() << QString() << QString();
+    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xEF\xBB\xBF") + semicolon.toUtf8() << QString()
+                                                << QString();
+    QTest::newRow("UTF-16 little-endian") << utf16(sheet.arg(QLatin1Char('\t')), QStringConverter::Utf16LE)
+                                          << QString() << QString();
+    QTest::newRow("UTF-16 big-endian") << utf16(comma, QStringConverter::Utf16BE) << QString() << QString();
+    // "PUMPS ÇĞİŞ TR": Ç is the first byte that is not UTF-8, the 10th
+    // character of line 2; Ğ and İ give the Turkish page away.
+    const QByteArray turkish = QStringEncoder("windows-1254").encode(semicolon);
+    QTest::newRow("windows-1254 refused")
+        << turkish << QString()
+        << QStringLiteral("products.csv, line 2, column 10|0xc7|windows-1254|\"CSV UTF-8\"|--encoding windows-1254");
+    QTest::newRow("windows-1254 with its name") << turkish << QStringLiteral("windows-1254") << QString();
+    QTest::newRow("German in windows-1252 refused")
+        << QByteArray(QStringEncoder("windows-1252").encode(QStringLiteral("PRODUCT_CODE,PRODUCT_NAME_01\nP1,Größe\n")))
+        << QString() << QStringLiteral("line 2, column 6|windows-1252|\"CSV UTF-8\"");
+    QTest::newRow("replacement character refused")
+        << QStringLiteral("PRODUCT_CODE,PRODUCT_NAME_01\nP1,PUMPS \uFFFD TR\n").toUtf8() << QString()
+        << QStringLiteral("line 2, column 10|U+FFFD");
+    QTest::newRow("unknown encoding") << comma.toUtf8() << QStringLiteral("no-such-page") << QStringLiteral("no-such-page");
+}
+
+void AuthoringTest::sheetsAsSpreadsheetProgramsSaveThem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QString, refusal);
+
+    const QString file = path(QStringLiteral("sheets/products.csv"));
+    writeBytes(file, bytes);
+    try {
+        const CsvTable table = CsvTable::read(file, encoding);
+        QVERIFY2(refusal.isEmpty(), "read what should be refused");
+        QCOMPARE(table.header(), (QStringList{QStringLiteral("PRODUCT_CODE"), QStringLiteral("PRODUCT_NAME_01"),
+                                              QStringLiteral("PRODUCT_NAME_02")}));
+        QCOMPARE(table.rows().size(), 1);
+        const QStringList cells = table.rows().at(0).cells;
+        QCOMPARE(cells.size(), 3);
+        QCOMPARE(cells.at(0), QStringLiteral("P1"));
+        QCOMPARE(cells.at(1), QStringLiteral("PUMPS ÇĞİŞ TR"));
+        // The separator inside quotes stays text, whichever it is.
+        const QString third = cells.at(2);
+        QVERIFY2(third.startsWith(QStringLiteral("Größe")) && third.endsWith(QStringLiteral(" café")), qPrintable(third));
+        QCOMPARE(third.size(), 11);
+    } catch (const Error &error) {
+        QVERIFY2(!refusal.isEmpty(), qPrintable(error.message()));
+        for (const QString &part : refusal.split(QLatin1Char('|')))
+            QVERIFY2(error.message().contains(part), qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(QChar(0xFFFD)), qPrintable(error.message()));
+    }
+}

@@ -3,6 +3,7 @@
 // restart, and keeps the old one when the new one would break browsing.
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "MainWindowFixture.h"
 #include "app/CatalogueUpdates.h"
@@ -140,6 +141,19 @@ private Q_SLOTS:
         QCOMPARE(languageCaption(), QStringLiteral("Language TR"));
         click(m_window.get(), QStringLiteral("btMTurkce"));
         click(m_window.get(), QStringLiteral("btTS2AnaSayfa"));
+        QCOMPARE(languageCaption(), QStringLiteral("Language TR"));
+    }
+
+    // A tool that cannot be started: the log says why, not only that the
+    // check did not run.
+    void aCheckThatCannotRunSaysWhy()
+    {
+        CatalogueUpdates::setCheckProgram(m_next->path(QStringLiteral("no-such-tool")));
+        const auto restoreTool = qScopeGuard([] { CatalogueUpdates::setCheckProgram(QStringLiteral(VITRANA_CATALOG_TOOL)); });
+        fillCatalogue(*m_next, {QStringLiteral("DE")});
+        swapInTheNextCatalogue();
+        QTRY_VERIFY_WITH_TIMEOUT(loggedLine(QStringLiteral("the check did not run")), kTakenMs);
+        QVERIFY2(loggedLine(QStringLiteral("could not be started: ")), qPrintable(logged().join(QLatin1Char('\n'))));
         QCOMPARE(languageCaption(), QStringLiteral("Language TR"));
     }
 };

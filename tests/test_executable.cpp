@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -427,6 +428,29 @@ private Q_SLOTS:
         QVERIFY(browser.process().waitForStarted(kTimeLimit));
         QTRY_VERIFY_WITH_TIMEOUT(browser.openFiles().contains(canonical(folder->databasePath())), kTimeLimit);
         QCOMPARE(browser.process().state(), QProcess::Running);
+    }
+
+    // A catalogue rebuilt in place of the running one, as the catalogue
+    // tool's build swaps it in, is checked by the tool beside the browser,
+    // where the build tree puts it as the package does, and taken.
+    void checksARebuiltCatalogueWithTheToolBesideIt()
+    {
+        const QString tool = QFileInfo(kBrowser).absolutePath() + QStringLiteral("/vitrana-catalog");
+        QVERIFY2(QFileInfo(tool).isExecutable(), qPrintable(tool));
+        const auto current = catalogueFolder();
+        const QString running = QDir::cleanPath(current->folder());
+        const QString previous = running + QStringLiteral(".previous");
+        const auto removePrevious = qScopeGuard([previous] { QDir(previous).removeRecursively(); });
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), current->folder()}, offscreen());
+        QTRY_VERIFY_WITH_TIMEOUT(browser.openFiles().contains(canonical(current->databasePath())), kTimeLimit);
+
+        const auto next = catalogueFolder();
+        QVERIFY(QDir().rename(running, previous));
+        QVERIFY(QDir().rename(QDir::cleanPath(next->folder()), running));
+        QString log;
+        const auto readLog = [&] { return log += QString::fromLocal8Bit(browser.process().readAllStandardError()); };
+        QTRY_VERIFY2_WITH_TIMEOUT(readLog().contains(QStringLiteral("passed its check")), qPrintable(log), kTimeLimit);
+        QVERIFY2(!log.contains(QStringLiteral("not taken")), qPrintable(log));
     }
 
     // A settings file given on the command line decides the catalogue: it

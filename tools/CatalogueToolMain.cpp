@@ -19,6 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/StaffPin.h"
 #include "tools/CatalogueBuilder.h"
+#include "tools/CatalogueOutputFolder.h"
 #include "tools/CatalogueCheck.h"
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueSheets.h"
@@ -184,6 +185,7 @@ int main(int argc, char *argv[])
                                   .arg(content.products.size())
                                   .arg(arguments.at(2)));
         } else if (command == QLatin1String("build")) {
+            vitrana::CatalogueOutputFolder::refuseForeignContent(arguments.at(2));
             const vitrana::BuildReport report = vitrana::CatalogueBuilder(stdout).build(path, arguments.at(2));
             printWarnings(report.warnings);
             printLine(stdout, QStringLiteral("Built the catalogue %1: %2 languages, %3 groups, %4 sectors, "

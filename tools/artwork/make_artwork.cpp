@@ -7,7 +7,7 @@
 // PNGs it writes:
 //
 //   cmake --build build --target vitrana-make-artwork
-//   build/tools/artwork/vitrana-make-artwork resources/images
+//   build/bin/vitrana-make-artwork resources/images
 //
 // Lettering uses Carlito (fonts-crosextra-carlito) and Liberation Sans
 // (fonts-liberation); without them fontconfig substitutes and the brand
