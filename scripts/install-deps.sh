@@ -22,8 +22,10 @@ packages=(
     # a virtual display for the browser where there is no screen
     xvfb xauth
     # xprop and xdotool read the browser's window titles on it and type the
-    # staff keys; ImageMagick's import takes its screenshots
+    # staff keys; ImageMagick's import takes screenshots by hand
     x11-utils xdotool imagemagick
+    # the window-system test reads the screen straight from the X server
+    libxcb1-dev
     # the screens' fonts and metric-compatible stand-ins for the Windows ones
     fonts-dejavu-core fonts-crosextra-carlito fonts-liberation
     # libFuzzer for the JPEG decoder's fuzz target

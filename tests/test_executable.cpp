@@ -4,6 +4,7 @@
 // windows' titles as the X server holds them, which is what a user reads.
 
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <memory>
 
@@ -12,8 +13,10 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QFile>
 #include <QImage>
@@ -306,15 +309,30 @@ public:
     }
 
     // The whole screen as the X server has it; null when it could not be read.
+    // Read by this process itself: ImageMagick's import took more than the
+    // tool limit on a loaded machine, each null screenshot was taken again,
+    // and the kiosk steps ran into Qt Test's watchdog while the kiosk was fine.
     QImage screenshot() const
     {
-        QProcess import;
-        import.setProcessEnvironment(environment());
-        endWithTheTest(import);
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-        if (!import.waitForFinished(kToolLimit) || import.exitCode() != 0)
-            return QImage();
-        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+        const QByteArray name = m_display.toLatin1();
+        xcb_connection_t *connection = xcb_connect(name.constData(), nullptr);
+        QImage image;
+        if (!xcb_connection_has_error(connection)) {
+            const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+            const int width = screen->width_in_pixels;
+            const int height = screen->height_in_pixels;
+            xcb_get_image_reply_t *reply = xcb_get_image_reply(
+                connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, quint16(width),
+                              quint16(height), ~0u),
+                nullptr);
+            // A 24-bit screen comes as 32 bits a pixel, blue first: Qt's RGB32.
+            if (reply && reply->depth == 24 && xcb_get_image_data_length(reply) == width * height * 4)
+                image = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+            std::free(reply);
+        }
+        xcb_disconnect(connection);
+        return image;
     }
 
 private:
@@ -607,16 +625,19 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
-        for (const char *tool : {"xdotool", "xprop", "import"})
+        for (const char *tool : {"xdotool", "xprop"})
             QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
-                     "xdotool, xprop or import is missing: run scripts/install-deps.sh");
+                     "xdotool or xprop is missing: run scripts/install-deps.sh");
         VirtualDisplay display(screen);
         QVERIFY2(display.ready(), "Xvfb did not start");
         const auto folder = catalogueFolder();
         for (const char *picture : {"NoImage.jpg", "Pictures/TR/TAP-10001.jpg", "Pictures/TR/SINK0001.jpg"})
             folder->writeJpeg(QString::fromLatin1(picture), QSize(1240, 1754), Qt::darkGreen);
         const QString settings = folder->path(QStringLiteral("kiosk.ini"));
-        writeSettings(settings, folder->databasePath(), 3);
+        // Longer than any step below takes on a loaded machine: with 3 s the
+        // kiosk went home by itself between two steps now and then, the next
+        // key landed on the home page and the screen never changed.
+        writeSettings(settings, folder->databasePath(), 15);
         const QRect whole(QPoint(), screen);
 
         Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings,
@@ -628,14 +649,30 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((log += browser.process().readAllStandardError()).contains("Catalogue attached"), kTimeLimit);
 
         // Each step waits for the screen to settle on something new, with
-        // the pointer parked in a corner so that no button shows its hover.
+        // the pointer parked in a corner so that no button shows its hover:
+        // unchanged for a second, however fast the screenshots come. Once
+        // settled the check stays settled: QTRY evaluates its condition again
+        // after it holds, and a page still filling in (pictures decoded after
+        // it shows) then failed the check it had just passed.
         QImage shown;
         const auto settledOnANewScreen = [&] {
             checked([&] {
                 const QImage before = shown;
-                QTRY_VERIFY_WITH_TIMEOUT(std::exchange(shown, display.screenshot()) == shown && !shown.isNull()
-                                             && shown != before,
-                                         kTimeLimit);
+                QElapsedTimer unchanged;
+                unchanged.start();
+                bool settled = false;
+                const auto settle = [&] {
+                    if (!settled) {
+                        const QImage now = display.screenshot();
+                        if (now.isNull() || now != shown) {
+                            shown = now;
+                            unchanged.start();
+                        }
+                        settled = !shown.isNull() && shown != before && unchanged.elapsed() >= 1000;
+                    }
+                    return settled;
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(settle(), kTimeLimit);
             });
         };
         const auto clickAt = [&](const QRect &design) {
