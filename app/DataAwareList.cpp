@@ -36,6 +36,8 @@ DataAwareList::DataAwareList(QWidget *parent) : QTableView(parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control; the arrows move in it.
+    setTabKeyNavigation(false);
     viewport()->setCursor(Qt::PointingHandCursor);
     // Horizontal lines only, between the rows.
     setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid #9aa8b6; }"
@@ -132,6 +134,14 @@ void DataAwareList::keepCurrentOnShownColumn(int shown)
     if (!current.isValid() || current.column() == shown)
         return;
     setCurrentIndex(model()->index(current.row(), shown));
+}
+
+void DataAwareList::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // Rows grow with the font, for large text as for a scaled design.
+    if (event->type() == QEvent::FontChange)
+        showField();
 }
 
 void DataAwareList::resizeEvent(QResizeEvent *event)

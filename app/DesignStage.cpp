@@ -55,6 +55,40 @@ QRect DesignStage::placed(const QRect &design) const
         .translated(origin);
 }
 
+void DesignStage::setTextScale(qreal textScale)
+{
+    if (qFuzzyCompare(textScale, m_textScale))
+        return;
+    // Unscaled, the design is taken now: its fonts are what large text
+    // grows from and goes back to.
+    recordDesign();
+    m_textScale = textScale;
+    applyScale();
+}
+
+void DesignStage::redesign(QWidget *control, const QRect &design)
+{
+    recordDesign();
+    for (Designed &designed : m_designed) {
+        if (designed.widget == control && designed.geometry) {
+            designed.geometry = design;
+            control->setGeometry(placed(design).translated(m_content ? -m_content->pos() : QPoint()));
+            return;
+        }
+    }
+    control->setGeometry(design);
+}
+
+QRect DesignStage::designOf(QWidget *control)
+{
+    recordDesign();
+    for (const Designed &designed : std::as_const(m_designed)) {
+        if (designed.widget == control && designed.geometry)
+            return *designed.geometry;
+    }
+    return control->geometry();
+}
+
 void DesignStage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -166,10 +200,11 @@ void DesignStage::scaleScrollBars()
 QFont DesignStage::scaledFont(const QFont &design) const
 {
     QFont font = design;
+    const qreal scale = m_scale * m_textScale;
     if (design.pixelSize() > 0)
-        font.setPixelSize(std::max(1, int(std::lround(design.pixelSize() * m_scale))));
+        font.setPixelSize(std::max(1, int(std::lround(design.pixelSize() * scale))));
     else if (design.pointSizeF() > 0)
-        font.setPointSizeF(design.pointSizeF() * m_scale);
+        font.setPointSizeF(design.pointSizeF() * scale);
     return font;
 }
 

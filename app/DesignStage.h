@@ -36,6 +36,15 @@ public:
     qreal scale() const { return m_scale; }
     // A rectangle of the design as it is placed on the stage now.
     QRect placed(const QRect &design) const;
+    // Text drawn larger than designed, for a visitor who reads large: every
+    // font set on a control is its design size times the scale times this.
+    void setTextScale(qreal textScale);
+    qreal textScale() const { return m_textScale; }
+    // A control's design place changed, as the large-text layout moves it.
+    void redesign(QWidget *control, const QRect &design);
+    // A control's design place: as recorded, or its place now when the
+    // stage has not taken the design.
+    QRect designOf(QWidget *control);
 
 Q_SIGNALS:
     // Told before the content takes its new size, so that controls that
@@ -66,6 +75,7 @@ private:
     QPointer<QWidget> m_content;
     bool m_scaling = false;
     qreal m_scale = 1.0;
+    qreal m_textScale = 1.0;
     bool m_recorded = false;
     QList<Designed> m_designed;
 };

@@ -12,6 +12,7 @@ ListPage::ListPage(ControlSheet sheet, const Names &names, HeaderCaption headerC
     m_header->setCursor(Qt::ArrowCursor);
     // A label in a button's clothes: it takes no clicks.
     m_header->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_header->setFocusPolicy(Qt::NoFocus);
 
     m_list = new DataAwareList(this);
     m_list->setObjectName(QLatin1String(names.list));

@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/AccessibilityAids.h"
 #include "app/AttractLoop.h"
 #include "app/CatalogueUpdates.h"
 #include "app/DesignStage.h"
@@ -109,7 +110,12 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     connect(m_idleReturn, &IdleReturn::idle, this, &MainWindow::returnHomeWhenIdle);
     m_usage = std::make_unique<UsageLog>(m_settings.usageFolder());
     m_attract = new AttractLoop(m_productPage->pictureCache(), this);
-    m_idleReturn->setAttractInterval(std::chrono::seconds(m_settings.kiosk().attractSeconds));
+    m_accessibility = new AccessibilityAids(m_settings.accessibility(), *m_stage, *m_pages, *this);
+    const auto allowMotion = [this](bool reduced) {
+        m_idleReturn->setAttractInterval(std::chrono::seconds(reduced ? 0 : m_settings.kiosk().attractSeconds));
+    };
+    allowMotion(m_accessibility->motionReduced());
+    connect(m_accessibility, &AccessibilityAids::motionReducedChanged, this, allowMotion);
     connect(m_idleReturn, &IdleReturn::attractDue, this, [this] { ErrorBox::guard([this] { startAttractLoop(); }, this); });
     connect(m_idleReturn, &IdleReturn::inputSeen, this, [this] {
         if (m_attract->running()) {
@@ -382,6 +388,8 @@ void MainWindow::returnHomeWhenIdle()
     if (m_flow->current() != PageFlow::Home)
         m_flow->show(PageFlow::Home);
     resetLanguage();
+    m_accessibility->setLanguage(LanguageCaptions());
+    m_accessibility->reset();
 }
 
 void MainWindow::stopAttractLoop()
@@ -533,6 +541,7 @@ void MainWindow::applyLanguage()
         page->setCaptions(m_session->captions());
         page->markLanguage(slot);
     }
+    m_accessibility->setLanguage(m_captions);
 
     const CategoryKind &kind = currentKind();
     m_categoryPage->setHeaderCaption(kind.caption);

@@ -31,6 +31,7 @@ class SearchPage;
 class StaffCommands;
 class UsageLog;
 class AttractLoop;
+class AccessibilityAids;
 class DataModule;
 
 // The main window: six full-window pages in a stack without tabs, the
@@ -61,6 +62,8 @@ public:
     IdleReturn *idleReturn() const { return m_idleReturn; }
     // The slideshow shown on the home page after a quiet while.
     AttractLoop *attractLoop() const { return m_attract; }
+    // Large text, high contrast, reading aloud and the keys.
+    AccessibilityAids &accessibility() const { return *m_accessibility; }
     // Where product pages, searches and languages are counted.
     UsageLog &usageLog() const { return *m_usage; }
     // Closes every dialog, message box, preview and report window and
@@ -168,6 +171,7 @@ private:
     StaffCommands *m_staffCommands = nullptr;
     std::unique_ptr<UsageLog> m_usage;
     AttractLoop *m_attract = nullptr;
+    AccessibilityAids *m_accessibility = nullptr;
 };
 
 } // namespace vitrana

@@ -6,55 +6,42 @@
 #include <QPushButton>
 
 #include "app/PictureWidgets.h"
-#include "data/TextFold.h"
+#include "app/AccessibilityTexts.h"
+#include "app/VisitorLanguage.h"
 
 namespace vitrana {
 
 namespace {
 struct KeyboardLayout
 {
+    // VisitorLanguage::code() of the languages typed on it.
     const char *name;
-    // The picture folder's last part, and the start of the language's
-    // name (folded) in its own tongue and in Turkish and English.
-    QStringList codes;
-    QStringList nameStarts;
     QStringList rows;
 };
 
 const QList<KeyboardLayout> &layouts()
 {
     static const QList<KeyboardLayout> all = {
-        {"tr", {QStringLiteral("TR")}, {QStringLiteral("turk")},
-         {QStringLiteral("1234567890-"), QStringLiteral("qwertyuıopğü"), QStringLiteral("asdfghjklşi"),
-          QStringLiteral("zxcvbnmöç")}},
-        {"de", {QStringLiteral("DE")}, {QStringLiteral("deutsch"), QStringLiteral("german"), QStringLiteral("alman")},
-         {QStringLiteral("1234567890ß"), QStringLiteral("qwertzuiopü"), QStringLiteral("asdfghjklöä"),
-          QStringLiteral("yxcvbnm-")}},
-        {"fr", {QStringLiteral("FR")}, {QStringLiteral("fran"), QStringLiteral("frans")},
-         {QStringLiteral("1234567890-"), QStringLiteral("azertyuiop"), QStringLiteral("qsdfghjklm"),
-          QStringLiteral("wxcvbnéèçà")}},
-        {"es", {QStringLiteral("ES")}, {QStringLiteral("espa"), QStringLiteral("spanish"), QStringLiteral("ispanyol")},
-         {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjklñ"),
-          QStringLiteral("zxcvbnm")}},
+        {"tr", {QStringLiteral("1234567890-"), QStringLiteral("qwertyuıopğü"), QStringLiteral("asdfghjklşi"),
+                QStringLiteral("zxcvbnmöç")}},
+        {"de", {QStringLiteral("1234567890ß"), QStringLiteral("qwertzuiopü"), QStringLiteral("asdfghjklöä"),
+                QStringLiteral("yxcvbnm-")}},
+        {"fr", {QStringLiteral("1234567890-"), QStringLiteral("azertyuiop"), QStringLiteral("qsdfghjklm"),
+                QStringLiteral("wxcvbnéèçà")}},
+        {"es", {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjklñ"),
+                QStringLiteral("zxcvbnm")}},
         // Every other language types on QWERTY.
-        {"en", {}, {}, {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
-                        QStringLiteral("zxcvbnm")}},
+        {"en", {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
+                QStringLiteral("zxcvbnm")}},
     };
     return all;
 }
 
-const KeyboardLayout &layoutFor(const QString &pictureFolder, const QString &languageName)
+const KeyboardLayout &layoutFor(const VisitorLanguage &language)
 {
-    QString code = pictureFolder.trimmed();
-    code = code.mid(qMax(code.lastIndexOf(QLatin1Char('\\')), code.lastIndexOf(QLatin1Char('/'))) + 1).toUpper();
-    const QString name = TextFold::fold(languageName.trimmed());
     for (const KeyboardLayout &layout : layouts()) {
-        if (layout.codes.contains(code))
+        if (language.code() == QLatin1String(layout.name))
             return layout;
-        for (const QString &start : layout.nameStarts) {
-            if (name.startsWith(start))
-                return layout;
-        }
     }
     return layouts().constLast();
 }
@@ -64,7 +51,8 @@ const KeyboardLayout &layoutFor(const QString &pictureFolder, const QString &lan
 constexpr int kKeySpan = 2;
 } // namespace
 
-OnScreenKeyboard::OnScreenKeyboard(QWidget *parent) : QWidget(parent)
+OnScreenKeyboard::OnScreenKeyboard(QWidget *parent)
+    : QWidget(parent), m_texts(&AccessibilityTexts::forLanguage(QStringLiteral("en")))
 {
     setObjectName(QStringLiteral("onScreenKeyboard"));
     setFocusPolicy(Qt::NoFocus);
@@ -80,15 +68,19 @@ OnScreenKeyboard::OnScreenKeyboard(QWidget *parent) : QWidget(parent)
     m_grid->setSpacing(4);
     build(layouts().constLast().rows);
     m_layout = QLatin1String(layouts().constLast().name);
+    nameKeys();
 }
 
 void OnScreenKeyboard::setLanguage(const QString &pictureFolder, const QString &languageName)
 {
-    const KeyboardLayout &layout = layoutFor(pictureFolder, languageName);
-    if (m_layout == QLatin1String(layout.name))
-        return;
-    m_layout = QLatin1String(layout.name);
-    build(layout.rows);
+    const VisitorLanguage language(pictureFolder, languageName);
+    m_texts = &AccessibilityTexts::forLanguage(language.code());
+    const KeyboardLayout &layout = layoutFor(language);
+    if (m_layout != QLatin1String(layout.name)) {
+        m_layout = QLatin1String(layout.name);
+        build(layout.rows);
+    }
+    nameKeys();
 }
 
 QAbstractButton *OnScreenKeyboard::key(const QString &text) const
@@ -108,7 +100,9 @@ void OnScreenKeyboard::build(const QStringList &rows)
         auto *button = new QPushButton(caption, this);
         button->setObjectName(QStringLiteral("key_") + (key == Qt::Key_Space ? QStringLiteral("space") : typed));
         button->setProperty("typed", typed);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab from the box and left by Tab, a key types into the
+        // box all the same; a touch never takes the focus from the box.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         connect(button, &QAbstractButton::clicked, this, [this, key, typed] { press(key, typed); });
         m_grid->addWidget(button, row, column, 1, span);
@@ -129,6 +123,23 @@ void OnScreenKeyboard::build(const QStringList &rows)
     addKey(QStringLiteral("⌫"), QStringLiteral("backspace"), Qt::Key_Backspace, last, 0, quarter);
     addKey(QStringLiteral("␣"), QStringLiteral(" "), Qt::Key_Space, last, quarter, widest * kKeySpan - 2 * quarter);
     addKey(QStringLiteral("↵"), QStringLiteral("enter"), Qt::Key_Return, last, widest * kKeySpan - quarter, quarter);
+}
+
+void OnScreenKeyboard::nameKeys()
+{
+    // The keys drawn as symbols are named in the visitor's language for
+    // screen readers and for reading aloud.
+    const struct
+    {
+        const char *typed;
+        QString AccessibilityTexts::*name;
+    } named[] = {{"backspace", &AccessibilityTexts::backspace},
+                 {" ", &AccessibilityTexts::space},
+                 {"enter", &AccessibilityTexts::enter}};
+    for (const auto &each : named) {
+        if (QAbstractButton *button = key(QLatin1String(each.typed)))
+            button->setAccessibleName(m_texts->*each.name);
+    }
 }
 
 void OnScreenKeyboard::press(int key, const QString &typed)

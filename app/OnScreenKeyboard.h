@@ -9,6 +9,8 @@ class QGridLayout;
 
 namespace vitrana {
 
+struct AccessibilityTexts;
+
 // A keyboard drawn on the kiosk's screen for a visitor with no physical
 // keyboard, laid out as the language being read is typed (Turkish Q,
 // German QWERTZ, French AZERTY, Spanish with ñ, QWERTY for the rest).
@@ -22,7 +24,8 @@ public:
 
     void setTarget(QWidget *target) { m_target = target; }
     // The layout of a language, known by its picture folder's last part
-    // ("Pictures\TR" gives TR) or by its name ("Türkçe").
+    // ("Pictures\TR" gives TR) or by its name ("Türkçe"), as VisitorLanguage
+    // knows it.
     void setLanguage(const QString &pictureFolder, const QString &languageName);
     // The layout shown: "tr", "en", "de", "fr" or "es".
     QString layoutName() const { return m_layout; }
@@ -32,11 +35,13 @@ public:
 private:
     void build(const QStringList &rows);
     void press(int key, const QString &text);
+    void nameKeys();
 
     QPointer<QWidget> m_target;
     QGridLayout *m_grid;
     QList<QAbstractButton *> m_keys;
     QString m_layout;
+    const AccessibilityTexts *m_texts;
 };
 
 } // namespace vitrana

@@ -25,6 +25,9 @@
 namespace vitrana {
 
 const QColor PicturePanel::kBackground = QColor(0xE6, 0xEB, 0xF0);
+const QColor PicturePanel::kContrastBackground = Qt::black;
+const QColor PictureButton::kContrastText = Qt::white;
+const QColor PictureButton::kContrastMark = QColor(0xFF, 0xE6, 0x00);
 
 namespace {
 // Pixmaps belong to the window's thread; only images decoded ahead on a
@@ -102,6 +105,14 @@ void PicturePanel::anchorRight(QWidget *control)
     m_anchored.append({control, control->x()});
 }
 
+void PicturePanel::reanchor(QWidget *control, int designLeft)
+{
+    for (Anchored &anchored : m_anchored) {
+        if (anchored.control == control)
+            anchored.designLeft = designLeft;
+    }
+}
+
 void PicturePanel::setDesignScale(qreal scale)
 {
     if (qFuzzyCompare(scale, m_scale))
@@ -111,8 +122,20 @@ void PicturePanel::setDesignScale(qreal scale)
     update();
 }
 
-void PicturePanel::paintEvent(QPaintEvent *)
+void PicturePanel::setHighContrast(bool on)
 {
+    if (m_highContrast == on)
+        return;
+    m_highContrast = on;
+    update();
+}
+
+void PicturePanel::paintEvent(QPaintEvent *event)
+{
+    if (m_highContrast) {
+        QPainter(this).fillRect(event->rect(), kContrastBackground);
+        return;
+    }
     if (m_picture.isNull())
         m_picture = builtInPicture(m_pictureName);
     QPainter painter(this);
@@ -180,8 +203,28 @@ PictureButton::PictureButton(const QString &pictureBase, QWidget *parent) : QAbs
             m_pressed = m_normal;
     }
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by the keys, never taken by a touch: a list keeps the focus
+    // when a button beside it is pressed.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+}
+
+void PictureButton::setHighContrast(bool on)
+{
+    if (m_highContrast == on)
+        return;
+    m_highContrast = on;
+    update();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses a button as the space bar does: a keypad has Enter.
+    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PictureButton::setMarked(bool marked)
@@ -195,27 +238,65 @@ void PictureButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPixmap &picture = isDown() ? m_pressed : (m_hovered && isEnabled() ? m_hover : m_normal);
-    if (!picture.isNull())
-        painter.drawPixmap(rect(), scaledOnce(picture, size() * devicePixelRatioF()));
-    painter.setFont(captionFont());
     QColor colour = m_colour;
-    if (picture.isNull() && m_hovered)
-        colour = colour.lighter(160);
+    if (m_highContrast) {
+        // A picture-only button keeps its picture, which is its caption.
+        painter.fillRect(rect(), PicturePanel::kContrastBackground);
+        if (text().isEmpty() && !picture.isNull())
+            painter.drawPixmap(rect(), scaledOnce(picture, size() * devicePixelRatioF()));
+        if (!testAttribute(Qt::WA_TransparentForMouseEvents)) {
+            painter.setPen(QPen(kContrastText, 2));
+            painter.drawRect(rect().adjusted(1, 1, -1, -1));
+        }
+        colour = m_marked ? kContrastMark : kContrastText;
+    } else {
+        if (!picture.isNull())
+            painter.drawPixmap(rect(), scaledOnce(picture, size() * devicePixelRatioF()));
+        if (picture.isNull() && m_hovered)
+            colour = colour.lighter(160);
+    }
+    painter.setFont(captionFont());
     painter.setPen(colour);
-    const QRect textRect = isDown() ? rect().translated(1, 1) : rect();
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+    const QRect room = isDown() ? captionRoom().translated(1, 1) : captionRoom();
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text());
+    // A visitor on the keys sees where they are.
+    if (hasFocus()) {
+        painter.setPen(QPen(m_highContrast ? kContrastMark : colour, 2, Qt::DashLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+}
+
+QRect PictureButton::captionRoom() const
+{
+    return rect().adjusted(2, 0, -2, 0);
+}
+
+bool PictureButton::captionFits(const QFont &caption) const
+{
+    const QFontMetrics metrics(caption);
+    const QRect room = captionRoom();
+    if (metrics.horizontalAdvance(text()) <= room.width())
+        return true;
+    // Wrapped at spaces only: no word may be broken.
+    for (const QString &word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (metrics.horizontalAdvance(word) > room.width())
+            return false;
+    }
+    const QRect wrapped = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text());
+    return wrapped.height() <= room.height() && wrapped.width() <= room.width();
 }
 
 QFont PictureButton::captionFont() const
 {
     QFont caption = font();
-    if (!m_marked)
-        return caption;
-    caption.setBold(true);
-    caption.setUnderline(true);
-    // The mark must not cost the caption its first or last letters.
-    const int room = width() - 4;
-    while (caption.pixelSize() > 8 && QFontMetrics(caption).horizontalAdvance(text()) > room)
+    if (m_marked) {
+        caption.setBold(true);
+        caption.setUnderline(true);
+    }
+    // Neither the mark nor large text may cost the caption its first or
+    // last letters: it goes on a second line where the button is tall
+    // enough, and is made smaller where even that would not fit.
+    while (caption.pixelSize() > 8 && !captionFits(caption))
         caption.setPixelSize(caption.pixelSize() - 1);
     return caption;
 }

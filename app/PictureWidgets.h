@@ -35,9 +35,15 @@ public:
 
     PicturePanel(const QString &picture, QWidget *parent = nullptr);
     void anchorRight(QWidget *control);
+    // An anchored control given another place in the design keeps that
+    // place's distance from the right edge.
+    void reanchor(QWidget *control, int designLeft);
     // The design drawn larger or smaller: the picture and the anchored
     // controls' distances follow.
     void setDesignScale(qreal scale);
+    // High contrast: a plain dark page instead of the picture.
+    void setHighContrast(bool on);
+    static const QColor kContrastBackground;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +61,7 @@ private:
     // The picture at the design scale, made once per scale.
     QPixmap m_scaledPicture;
     qreal m_scale = 1.0;
+    bool m_highContrast = false;
     QVector<Anchored> m_anchored;
 };
 
@@ -72,16 +79,25 @@ public:
     void setMarked(bool marked);
     bool isMarked() const { return m_marked; }
     // The font the caption is drawn in: a marked caption is bold and
-    // underlined, and made smaller where that would not fit the button.
+    // underlined; a caption too long for one line takes two where the
+    // button is tall enough, and is made smaller where it would not fit.
     QFont captionFont() const;
+    // High contrast: a plain dark button with a light border and light
+    // text instead of the picture; a marked caption in yellow.
+    void setHighContrast(bool on);
+    static const QColor kContrastText;
+    static const QColor kContrastMark;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static QPixmap scaledOnce(const QPixmap &picture, const QSizeF &size);
+    QRect captionRoom() const;
+    bool captionFits(const QFont &caption) const;
 
     QPixmap m_normal;
     QPixmap m_hover;
@@ -89,6 +105,7 @@ private:
     QColor m_colour = Qt::white;
     bool m_hovered = false;
     bool m_marked = false;
+    bool m_highContrast = false;
 };
 
 // The distributor's web address on every page: a left click on the text,

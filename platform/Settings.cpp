@@ -82,6 +82,7 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             settings.m_databaseName = file.value(kNameKey).toString().trimmed();
             settings.m_webAddress = file.value(kWebAddressKey, settings.m_webAddress).toString();
             settings.m_kiosk = readKiosk(file);
+            settings.m_accessibility = AccessibilitySettings::read(file);
             settings.m_documentAddress = file.value("Link/DocumentAddress").toString().trimmed();
             const QString usageFolder = file.value("Stats/Folder").toString().trimmed();
             if (!usageFolder.isEmpty())

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/AccessibilitySettings.h"
+
 namespace vitrana {
 
 class Error;
@@ -64,6 +66,7 @@ public:
     // nowhere. A relative folder is the program folder's.
     QString usageFolder() const { return m_usageFolder; }
     const KioskSettings &kiosk() const { return m_kiosk; }
+    const AccessibilitySettings &accessibility() const { return m_accessibility; }
 
     // [Kiosk] Enabled, or --kiosk on the browser's command line.
     bool kioskEnabled() const { return m_kiosk.enabled || kioskForced(); }
@@ -84,6 +87,7 @@ private:
     QString m_documentAddress;
     QString m_usageFolder;
     KioskSettings m_kiosk;
+    AccessibilitySettings m_accessibility;
 };
 
 } // namespace vitrana

@@ -119,10 +119,10 @@ QToolButton *makeButton(const QString &name, const QIcon &icon, int left, QWidge
     button->setObjectName(name);
     button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // Flat until the mouse is over it, and never takes the keyboard focus
-    // away from the window.
+    // Flat until the mouse is over it. A click never takes the keyboard
+    // focus away from the window; Tab reaches it for a visitor on the keys.
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(left, 10, 100, 25);
     return button;
 }

@@ -38,6 +38,11 @@ packages=(
     cage xwayland grim qt6-wayland
     # xdg-open, which hands documents to the desktop's viewer
     xdg-utils
+    # reading aloud: Qt TextToSpeech through speech-dispatcher to espeak-ng;
+    # Debian's qt6-speech-dev does not pull in the QML integration its CMake
+    # package asks for
+    qt6-speech-dev libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher
+    speech-dispatcher-espeak-ng espeak-ng qt6-declarative-dev
 )
 
 missing=()

@@ -331,7 +331,7 @@ private Q_SLOTS:
                 QCOMPARE(button->pos(), QPoint(expected.left, 10));
                 QCOMPARE(button->width(), 100);
                 QCOMPARE(button->isVisible(), expected.visible);
-                QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+                QCOMPARE(button->focusPolicy(), Qt::TabFocus);
                 QVERIFY(button->autoRaise());
                 QVERIFY(!button->icon().isNull());
                 QCOMPARE(button->icon().pixmap(16).toImage(), toolIcon(expected.icon).pixmap(16).toImage());

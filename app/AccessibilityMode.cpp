@@ -1,0 +1,74 @@
+#include "app/AccessibilityMode.h"
+
+namespace vitrana {
+
+AccessibilityMode::AccessibilityMode(const AccessibilitySettings &settings, QObject *parent)
+    : QObject(parent), m_settings(settings)
+{
+    // A site that hides the button cannot leave a visitor with an aid they
+    // cannot turn off.
+    if (m_settings.enabled) {
+        m_largeText = m_settings.largeText;
+        m_highContrast = m_settings.highContrast;
+        m_readAloud = m_settings.readAloud;
+    }
+}
+
+bool AccessibilityMode::isOn(Aid aid) const
+{
+    switch (aid) {
+    case Aid::LargeText:
+        return m_largeText;
+    case Aid::HighContrast:
+        return m_highContrast;
+    case Aid::ReadAloud:
+        return m_readAloud;
+    }
+    return false;
+}
+
+bool AccessibilityMode::anyOn() const
+{
+    return m_largeText || m_highContrast || m_readAloud;
+}
+
+bool AccessibilityMode::startsWith(Aid aid) const
+{
+    if (!m_settings.enabled)
+        return false;
+    switch (aid) {
+    case Aid::LargeText:
+        return m_settings.largeText;
+    case Aid::HighContrast:
+        return m_settings.highContrast;
+    case Aid::ReadAloud:
+        return m_settings.readAloud;
+    }
+    return false;
+}
+
+void AccessibilityMode::setOn(Aid aid, bool on)
+{
+    if (isOn(aid) == on)
+        return;
+    switch (aid) {
+    case Aid::LargeText:
+        m_largeText = on;
+        break;
+    case Aid::HighContrast:
+        m_highContrast = on;
+        break;
+    case Aid::ReadAloud:
+        m_readAloud = on;
+        break;
+    }
+    Q_EMIT changed(aid, on);
+}
+
+void AccessibilityMode::reset()
+{
+    for (const Aid aid : kAids)
+        setOn(aid, startsWith(aid));
+}
+
+} // namespace vitrana
