@@ -10,6 +10,7 @@
 #include "app/AccessibilityPanel.h"
 #include "app/AccessibilityTexts.h"
 #include "app/AccessibleLook.h"
+#include "app/BrowsingSession.h"
 #include "app/KeyboardNavigation.h"
 #include "app/ListPage.h"
 #include "app/ProductPage.h"
@@ -21,14 +22,14 @@
 
 namespace vitrana {
 
-AccessibilityAids::AccessibilityAids(const AccessibilitySettings &settings, DesignStage &stage, QStackedWidget &pages,
-                                     QWidget &window)
-    : QObject(&window), m_mode(settings), m_pages(pages), m_window(window),
+AccessibilityAids::AccessibilityAids(const AccessibilitySettings &settings, BrowsingSession &session,
+                                     DesignStage &stage, QStackedWidget &pages, QWidget &window)
+    : QObject(&window), m_mode(session.accessibility()), m_pages(pages), m_window(window),
       m_button(new AccessibilityButton(&pages)), m_panel(new AccessibilityPanel(m_mode, &pages)),
       m_look(std::make_unique<AccessibleLook>(stage, window)), m_readAloud(new ReadAloud(&pages, this)),
       m_keys(new KeyboardNavigation(&window, &pages))
 {
-    m_button->setOffered(m_mode.offered());
+    m_button->setOffered(settings.enabled);
     connect(m_button, &QAbstractButton::clicked, m_panel, [this] {
         // The panel opens on the page the button is on.
         if (m_panel->parentWidget() != m_button->parentWidget()) {
@@ -46,19 +47,32 @@ AccessibilityAids::AccessibilityAids(const AccessibilitySettings &settings, Desi
         nameControls();
     });
     connect(&m_mode, &AccessibilityMode::changed, this, &AccessibilityAids::apply);
+    // The next visitor: the panel closed, the program's words back to
+    // those read before a language is chosen.
+    connect(&m_mode, &AccessibilityMode::restarted, this, [this] {
+        m_panel->hide();
+        setLanguage(LanguageCaptions());
+    });
+    connect(&session, &BrowsingSession::languageChosen, this, [this, &session] {
+        setLanguage(session.captions());
+        m_readAloud->titleChanged();
+    });
+
     if (auto *search = pages.findChild<SearchPage *>())
         m_readAloud->watchResults(search->list());
     if (auto *product = pages.findChild<ProductPage *>()) {
-        connect(product, &ProductPage::productShown, m_readAloud, &ReadAloud::productShown);
+        // Each product the page shows, opened or swiped to, is named once
+        // its pictures are there.
+        connect(product, &ProductPage::picturesShown, m_readAloud, [this, product] {
+            if (product->isVisible())
+                m_readAloud->titleChanged();
+        });
         // A picture opens the preview; the keys reach it too.
         for (int place = 0; place < 2; ++place)
             product->picture(place)->setFocusPolicy(Qt::TabFocus);
     }
     nameControls();
-    for (const AccessibilityMode::Aid aid : AccessibilityMode::kAids) {
-        if (m_mode.isOn(aid))
-            apply(aid, true);
-    }
+    m_mode.setSettings(settings);
 }
 
 AccessibilityAids::~AccessibilityAids() = default;
@@ -91,12 +105,6 @@ void AccessibilityAids::setLanguage(const LanguageCaptions &captions)
     m_readAloud->setLanguage(language.locale(), m_mode.settings().voiceFor(captions.pictureFolder), texts);
     m_captions = captions;
     nameControls();
-}
-
-void AccessibilityAids::reset()
-{
-    m_panel->hide();
-    m_mode.reset();
 }
 
 void AccessibilityAids::nameControls()

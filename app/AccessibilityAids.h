@@ -15,6 +15,7 @@ namespace vitrana {
 class AccessibilityButton;
 class AccessibilityPanel;
 class AccessibleLook;
+class BrowsingSession;
 class DesignStage;
 class KeyboardNavigation;
 class ReadAloud;
@@ -22,14 +23,15 @@ class ReadAloud;
 // Everything a window offers a visitor with low vision, no sight or
 // limited reach, put together: the button and its panel, the looks, the
 // reading aloud, the keys and the controls' names for screen readers.
-// The visitor's choices are held by mode(); the window tells this class
-// the visitor's language and when the next visitor comes.
+// The visitor's choices are held by the browsing session's mode(), which
+// its reset() starts again for the next visitor; the language read aloud
+// and named in follows the session's.
 class AccessibilityAids : public QObject
 {
     Q_OBJECT
 public:
-    AccessibilityAids(const AccessibilitySettings &settings, DesignStage &stage, QStackedWidget &pages,
-                      QWidget &window);
+    AccessibilityAids(const AccessibilitySettings &settings, BrowsingSession &session, DesignStage &stage,
+                      QStackedWidget &pages, QWidget &window);
     ~AccessibilityAids() override;
 
     AccessibilityMode &mode() { return m_mode; }
@@ -42,8 +44,6 @@ public:
 
     // The visitor's language; empty captions before one is chosen.
     void setLanguage(const LanguageCaptions &captions);
-    // The next visitor starts with what the site starts everyone with.
-    void reset();
 
 Q_SIGNALS:
     void motionReducedChanged(bool reduced);
@@ -52,7 +52,7 @@ private:
     void apply(AccessibilityMode::Aid aid, bool on);
     void nameControls();
 
-    AccessibilityMode m_mode;
+    AccessibilityMode &m_mode;
     QStackedWidget &m_pages;
     QWidget &m_window;
     AccessibilityButton *m_button;

@@ -2,16 +2,13 @@
 
 namespace vitrana {
 
-AccessibilityMode::AccessibilityMode(const AccessibilitySettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings)
+AccessibilityMode::AccessibilityMode(QObject *parent) : QObject(parent) {}
+
+void AccessibilityMode::setSettings(const AccessibilitySettings &settings)
 {
-    // A site that hides the button cannot leave a visitor with an aid they
-    // cannot turn off.
-    if (m_settings.enabled) {
-        m_largeText = m_settings.largeText;
-        m_highContrast = m_settings.highContrast;
-        m_readAloud = m_settings.readAloud;
-    }
+    m_settings = settings;
+    for (const Aid aid : kAids)
+        setOn(aid, startsWith(aid));
 }
 
 bool AccessibilityMode::isOn(Aid aid) const
@@ -34,6 +31,8 @@ bool AccessibilityMode::anyOn() const
 
 bool AccessibilityMode::startsWith(Aid aid) const
 {
+    // A site that hides the button cannot leave a visitor with an aid they
+    // cannot turn off.
     if (!m_settings.enabled)
         return false;
     switch (aid) {
@@ -69,6 +68,7 @@ void AccessibilityMode::reset()
 {
     for (const Aid aid : kAids)
         setOn(aid, startsWith(aid));
+    Q_EMIT restarted();
 }
 
 } // namespace vitrana

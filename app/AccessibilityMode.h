@@ -16,8 +16,11 @@ public:
     enum class Aid { LargeText, HighContrast, ReadAloud };
     static constexpr Aid kAids[] = {Aid::LargeText, Aid::HighContrast, Aid::ReadAloud};
 
-    explicit AccessibilityMode(const AccessibilitySettings &settings, QObject *parent = nullptr);
+    explicit AccessibilityMode(QObject *parent = nullptr);
 
+    // The site's settings: whether the aids are offered and which every
+    // visitor starts with; those are turned on now.
+    void setSettings(const AccessibilitySettings &settings);
     const AccessibilitySettings &settings() const { return m_settings; }
     // Whether the visitor is offered the button at all.
     bool offered() const { return m_settings.enabled; }
@@ -31,6 +34,8 @@ public:
 
 Q_SIGNALS:
     void changed(vitrana::AccessibilityMode::Aid aid, bool on);
+    // The next visitor came; the aids are the site's start again.
+    void restarted();
 
 private:
     bool startsWith(Aid aid) const;

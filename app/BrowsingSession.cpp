@@ -37,6 +37,8 @@ void BrowsingSession::productShown(const SequenceProduct &product)
 
 void BrowsingSession::reset()
 {
+    // Aids turned on on the home page, with no language chosen, go too.
+    m_accessibility.reset();
     if (m_languageSlot == 0 && m_browseKind == BrowseKind::None)
         return;
     m_languageSlot = 0;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 
+#include "app/AccessibilityMode.h"
 #include "app/ProductSequence.h"
 #include "data/CatalogueVocabulary.h"
 
@@ -55,8 +56,11 @@ public:
     void setSequence(std::unique_ptr<ProductSequence> sequence);
     // The product page shows this product of the sequence.
     void productShown(const SequenceProduct &product);
-    // The next visitor starts afresh: no language, no browse kind. Nothing
-    // is said when nothing was chosen.
+    // The aids this visitor turned on: large text, high contrast, reading
+    // aloud.
+    AccessibilityMode &accessibility() { return m_accessibility; }
+    // The next visitor starts afresh: no language, no browse kind, the
+    // site's aids. Nothing is said when nothing was chosen.
     void reset();
 
 Q_SIGNALS:
@@ -75,6 +79,7 @@ private:
     BrowseKind m_browseKind = BrowseKind::None;
     QList<OfferedLanguage> m_offered;
     std::unique_ptr<ProductSequence> m_sequence;
+    AccessibilityMode m_accessibility;
 };
 
 } // namespace vitrana

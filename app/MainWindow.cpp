@@ -110,7 +110,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     connect(m_idleReturn, &IdleReturn::idle, this, &MainWindow::returnHomeWhenIdle);
     m_usage = std::make_unique<UsageLog>(m_settings.usageFolder());
     m_attract = new AttractLoop(m_productPage->pictureCache(), this);
-    m_accessibility = new AccessibilityAids(m_settings.accessibility(), *m_stage, *m_pages, *this);
+    m_accessibility = new AccessibilityAids(m_settings.accessibility(), *m_session, *m_stage, *m_pages, *this);
     const auto allowMotion = [this](bool reduced) {
         m_idleReturn->setAttractInterval(std::chrono::seconds(reduced ? 0 : m_settings.kiosk().attractSeconds));
     };
@@ -388,8 +388,6 @@ void MainWindow::returnHomeWhenIdle()
     if (m_flow->current() != PageFlow::Home)
         m_flow->show(PageFlow::Home);
     resetLanguage();
-    m_accessibility->setLanguage(LanguageCaptions());
-    m_accessibility->reset();
 }
 
 void MainWindow::stopAttractLoop()
@@ -541,7 +539,6 @@ void MainWindow::applyLanguage()
         page->setCaptions(m_session->captions());
         page->markLanguage(slot);
     }
-    m_accessibility->setLanguage(m_captions);
 
     const CategoryKind &kind = currentKind();
     m_categoryPage->setHeaderCaption(kind.caption);

@@ -111,17 +111,14 @@ void ProductPage::showProduct(const QString &name, const std::array<QString, 2> 
     m_name->setText(name);
     m_documentPictures = documentPictures;
     showPictures(Holders::Always);
-    Q_EMIT productShown();
 }
 
 void ProductPage::changeLanguage(const QString &name, const std::array<QString, 2> &documentPictures, bool onScreen)
 {
     m_name->setText(name);
     m_documentPictures = documentPictures;
-    if (onScreen) {
+    if (onScreen)
         showPictures(Holders::WhereFound);
-        Q_EMIT productShown();
-    }
 }
 
 void ProductPage::showPictures(Holders holders)

@@ -73,9 +73,6 @@ Q_SIGNALS:
     void previousRequested();
     // Both places show their final pictures for the product last asked for.
     void picturesShown();
-    // A product's name is shown: on opening, by a swipe or in another
-    // language.
-    void productShown();
 
 protected:
     bool event(QEvent *event) override;

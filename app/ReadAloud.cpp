@@ -58,6 +58,7 @@ void ReadAloud::setActive(bool active)
     m_active = active;
     m_pending.clear();
     m_titleDue = false;
+    m_resultsDue = false;
     m_explored = nullptr;
     if (active) {
         qApp->installEventFilter(this);
@@ -90,13 +91,16 @@ void ReadAloud::connectResults()
     disconnect(m_resultsConnection);
     if (!m_results || !m_results->model())
         return;
+    // Counted when said, in the words of the language chosen by then.
     m_resultsConnection = connect(m_results->model(), &QAbstractItemModel::modelReset, this, [this] {
-        if (m_results && m_results->isVisible() && m_results->model())
-            sayLater(m_texts->results.arg(m_results->model()->rowCount()));
+        if (m_active && m_results && m_results->isVisible()) {
+            m_resultsDue = true;
+            m_flush.start();
+        }
     });
 }
 
-void ReadAloud::productShown()
+void ReadAloud::titleChanged()
 {
     sayTitleLater();
 }
@@ -120,9 +124,13 @@ void ReadAloud::sayTitleLater()
 
 void ReadAloud::flush()
 {
+    // The page has been filled by now, its results list given its model.
+    connectResults();
     QStringList said;
     if (std::exchange(m_titleDue, false))
         said << pageTitle();
+    if (std::exchange(m_resultsDue, false) && m_results && m_results->model())
+        said << m_texts->results.arg(m_results->model()->rowCount());
     said << std::exchange(m_pending, {});
     said.removeAll(QString());
     said.removeDuplicates();

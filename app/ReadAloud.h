@@ -43,8 +43,9 @@ public:
     void setLanguage(const QLocale &language, const QString &voice, const AccessibilityTexts &texts);
     // The list whose model holds the search's results.
     void watchResults(QAbstractItemView *results);
-    // The product page shows a product, on opening or by a swipe.
-    void productShown();
+    // The page's title changed while it shows: another product opened or
+    // swiped to, or another language chosen.
+    void titleChanged();
     // What a control is called aloud: its caption, and whether a toggle is on.
     QString describe(QWidget *control) const;
 
@@ -70,6 +71,7 @@ private:
     QString m_voice;
     QTimer m_flush;
     bool m_titleDue = false;
+    bool m_resultsDue = false;
     QStringList m_pending;
     QPointer<QAbstractItemView> m_results;
     QMetaObject::Connection m_resultsConnection;

@@ -52,7 +52,7 @@ int main(int argc, char **argv)
         window.showGroups();
         window.openCategory();
         QCoreApplication::processEvents();
-        if (window.pageControl()->currentIndex() != MainWindow::ProductListPageIndex)
+        if (window.pageControl()->currentIndex() != PageFlow::ProductList)
             throw Error(QStringLiteral("the product list did not show"));
         AccessibilityMode &mode = window.accessibility().mode();
         const auto shown = [&](const std::function<void()> &change) {

@@ -197,24 +197,24 @@ class AccessibilityTest : public QObject
     void visitEveryPage(int slot, See see)
     {
         checked([&] {
-            window().showPage(MainWindow::HomePageIndex);
+            window().pageFlow()->show(PageFlow::Home);
             see(QStringLiteral("home"));
             click(&window(), kHomeButtons.at(slot - 1));
-            QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Menu));
             see(QStringLiteral("menu"));
             click(&window(), QStringLiteral("btUrunGruplari"));
-            QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Categories));
             see(QStringLiteral("groups"));
             QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid3")), Qt::Key_Return);
-            QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
             see(QStringLiteral("products"));
             QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid4")), Qt::Key_Return);
-            QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Product));
             waitForPictures(window());
             see(QStringLiteral("product"));
-            window().showPage(MainWindow::MenuPageIndex);
+            window().pageFlow()->show(PageFlow::Menu);
             click(&window(), QStringLiteral("btArama"));
-            QCOMPARE(currentPage(window()), int(MainWindow::SearchPageIndex));
+            QCOMPARE(currentPage(window()), int(PageFlow::Search));
             auto *search = window().findChild<SearchPage *>();
             search->setKeyboardShown(true);
             search->searchBox()->setText(QStringLiteral("a"));
@@ -224,7 +224,7 @@ class AccessibilityTest : public QObject
             search->searchBox()->clear();
             search->setKeyboardShown(false);
             // Home again, in the language chosen.
-            window().showPage(MainWindow::HomePageIndex);
+            window().pageFlow()->show(PageFlow::Home);
             see(QStringLiteral("home again"));
         });
     }
@@ -575,17 +575,17 @@ private Q_SLOTS:
         m_said.clear();
         // A first touch says what it would press; the second presses it.
         click(&window(), QStringLiteral("btMTurkce"));
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
         QCOMPARE(m_said, QStringList{QStringLiteral("Türkçe")});
         click(&window(), QStringLiteral("btMTurkce"));
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         QTRY_COMPARE(m_said.last(), QStringLiteral("Ana menü"));
         // A touch on another control starts again.
         click(&window(), QStringLiteral("btSektorler"));
         click(&window(), QStringLiteral("btUrunGruplari"));
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         click(&window(), QStringLiteral("btUrunGruplari"));
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
         // The page's title, then the row the focus is on.
         auto *groups = child<DataAwareList>(&window(), QStringLiteral("cxGrid3"));
         const QStringList groupNames = visibleRows(groups);
@@ -607,7 +607,7 @@ private Q_SLOTS:
         Q_EMIT page->nextRequested();
         QTRY_COMPARE(m_said.last(), productNames.at(1));
         // The search: its title, then how many products it found.
-        window().showPage(MainWindow::MenuPageIndex);
+        window().pageFlow()->show(PageFlow::Menu);
         m_said.clear();
         click(&window(), QStringLiteral("btArama"));
         click(&window(), QStringLiteral("btArama"));
@@ -622,8 +622,8 @@ private Q_SLOTS:
         click(&window(), QStringLiteral("btTS6_Almanca"));
         click(&window(), QStringLiteral("btTS6_Almanca"));
         QCOMPARE(speaker->m_language.language(), QLocale::German);
-        // Three German names have the word.
-        QTRY_COMPARE(m_said.last(), QStringLiteral("3 Ergebnisse"));
+        // The page again in German, and three German names have the word.
+        QTRY_COMPARE(m_said.last(), QStringLiteral("Produktsuche. 3 Ergebnisse"));
     }
 
     void voiceOverride()
@@ -633,7 +633,7 @@ private Q_SLOTS:
         auto *speaker = static_cast<RecordingSpeaker *>(&aids().readAloud().speaker());
         click(&window(), QStringLiteral("btMAlmanca"));
         click(&window(), QStringLiteral("btMAlmanca"));
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         QCOMPARE(speaker->m_voice, QStringLiteral("de_AT"));
         QTRY_COMPARE(m_said.last(), QStringLiteral("Hauptmenü"));
     }
@@ -693,20 +693,20 @@ private Q_SLOTS:
         QVERIFY(!focused() || focused()->window() == &window());
         tabTo(QStringLiteral("btMIngilizce"));
         QTest::keyClick(focused(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         tabTo(QStringLiteral("btUrunGruplari"));
         // The arrows go on as Tab does.
         QTest::keyClick(focused(), Qt::Key_Right);
         QCOMPARE(focused()->objectName(), QStringLiteral("btSektorler"));
         QTest::keyClick(focused(), Qt::Key_Left);
         QTest::keyClick(focused(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
         QCOMPARE(focused()->objectName(), QStringLiteral("cxGrid3"));
         QTest::keyClick(focused(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         QTest::keyClick(focused(), Qt::Key_Down);
         QTest::keyClick(focused(), Qt::Key_Return);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
         QCOMPARE(window().findChild<ProductPage *>()->nameLabel()->text(),
                  visibleRows(child<DataAwareList>(&window(), QStringLiteral("cxGrid4"))).at(1));
         // Tab reaches the pictures, whose Enter opens the preview, and the
@@ -729,13 +729,13 @@ private Q_SLOTS:
         QCOMPARE(focused()->objectName(), QStringLiteral("btErisim"));
         // Escape goes back page by page, home at the end.
         QTest::keyClick(focused(), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(MainWindow::ProductListPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::ProductList));
         QTest::keyClick(focused(), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(MainWindow::CategoryPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Categories));
         QTest::keyClick(focused(), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(MainWindow::MenuPageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         QTest::keyClick(focused() ? focused() : static_cast<QWidget *>(&window()), Qt::Key_Escape);
-        QCOMPARE(currentPage(window()), int(MainWindow::HomePageIndex));
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
     }
 
     void keysOfTheOnScreenKeyboard()
