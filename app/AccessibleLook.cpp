@@ -50,6 +50,9 @@ QList<LargePlace> largePlaces()
             places.append({QStringLiteral("btTS%1_").arg(page) + QLatin1String(look.name),
                            QRect(84 + (slot - 1) * 192, 640, 180, 52)});
     }
+    // The web address gets the width its large letters need.
+    for (int link = 1; link <= 6; ++link)
+        places.append({QStringLiteral("cxHyperLinkEdit%1").arg(link), QRect(30, 566, 380, 36)});
     // Home and Back move left along the band above the page's content.
     for (int page = 2; page <= 6; ++page) {
         places.append({QStringLiteral("btTS%1AnaSayfa").arg(page), QRect(680, 76, 175, 50)});

@@ -505,6 +505,15 @@ private Q_SLOTS:
                     smallestAt = where;
                 }
             }
+            // A label's text inside it: on one line unless it wraps.
+            for (QLabel *label : window().findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+                    continue;
+                const QRect box = label->contentsRect();
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= box.width()
+                             && label->fontMetrics().height() <= box.height() + 2,
+                         qPrintable(page + QLatin1Char(' ') + label->objectName() + QStringLiteral(": ") + label->text()));
+            }
             // Two lines for the product's name, wholly inside its box.
             auto *name = child<QLabel>(&window(), QStringLiteral("lbUrunAdi"));
             if (name->isVisible()) {
