@@ -43,6 +43,7 @@ void BrowsingSession::reset()
         return;
     m_languageSlot = 0;
     m_browseKind = BrowseKind::None;
+    m_sequence.reset();
     Q_EMIT visitEnded();
 }
 

@@ -59,8 +59,8 @@ public:
     // The aids this visitor turned on: large text, high contrast, reading
     // aloud.
     AccessibilityMode &accessibility() { return m_accessibility; }
-    // The next visitor starts afresh: no language, no browse kind, the
-    // site's aids. Nothing is said when nothing was chosen.
+    // The next visitor starts afresh: no language, no browse kind, no
+    // products, the site's aids. Nothing is said when nothing was chosen.
     void reset();
 
 Q_SIGNALS:

@@ -43,4 +43,14 @@ void HomePage::showCatalogueNotice(bool shown)
     }
 }
 
+void HomePage::offerLanguages(const QList<BrowsingSession::OfferedLanguage> &offered)
+{
+    for (PictureButton *button : m_languageButtons)
+        button->hide();
+    for (const BrowsingSession::OfferedLanguage &language : offered) {
+        languageButton(language.slot)->setText(language.caption);
+        languageButton(language.slot)->show();
+    }
+}
+
 } // namespace vitrana

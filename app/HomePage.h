@@ -4,6 +4,7 @@
 
 #include <QLabel>
 
+#include "app/BrowsingSession.h"
 #include "app/LanguageSlots.h"
 #include "app/PictureWidgets.h"
 
@@ -21,6 +22,8 @@ public:
     // Stands where the language buttons are while the catalogue is being
     // reached.
     void showCatalogueNotice(bool shown);
+    // One button for each language offered, under its own name.
+    void offerLanguages(const QList<BrowsingSession::OfferedLanguage> &offered);
 
 Q_SIGNALS:
     void languageChosen(int slot);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <future>
 #include <memory>
@@ -9,35 +8,37 @@
 #include <QWidget>
 
 #include "app/BrowsingSession.h"
+#include "app/CatalogueLifecycle.h"
+#include "app/CategoryBrowsing.h"
+#include "app/KioskIdle.h"
 #include "app/PageFlow.h"
-#include "data/CatalogueVocabulary.h"
+#include "app/ProductViewer.h"
+#include "app/SearchBrowsing.h"
 #include "platform/Settings.h"
 
 namespace vitrana {
 
+class AccessibilityAids;
+class AttractLoop;
 class BrowsePage;
-class Dataset;
-class DataSource;
-class AttachAttempt;
 class CatalogueLink;
-class CatalogueUpdates;
+class DataModule;
 class DesignStage;
-class IdleReturn;
 class HomePage;
+class IdleReturn;
 class ListPage;
 class MenuPage;
 class ProductPage;
 class SearchPage;
 class StaffCommands;
+class UsageCounting;
 class UsageLog;
-class AttractLoop;
-class AccessibilityAids;
-class DataModule;
 
-// The main window: six full-window pages in a stack without tabs, the
-// browsing state (language slot and whether groups or sectors are browsed)
-// and every transition between the pages. Pages only say what the visitor
-// asked for; this class decides what happens.
+// The main window: it builds the pages and the parts that act for the
+// visitor and connects them. What the visitor chose lives in the
+// BrowsingSession, where Back leads in the PageFlow, the catalogue's life
+// in the CatalogueLifecycle and the kiosk's quiet times in KioskIdle; the
+// pages only say what the visitor asked for.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -45,7 +46,12 @@ public:
     explicit MainWindow(const QString &settingsFile = QString(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    DataModule *dm() const { return m_dm.get(); }
+    DataModule *dm() const { return m_catalogue->dataModule(); }
+    // Raises Error when the data module could not be created.
+    DataModule &requireDataModule() const { return m_catalogue->requireDataModule(); }
+    // Attaches to the catalogue and brings it back when it was lost; null
+    // until the window has been shown.
+    CatalogueLink *catalogueLink() const { return m_catalogue->link(); }
     // What this visitor chose, and where Back leads.
     BrowsingSession *session() const { return m_session; }
     PageFlow *pageFlow() const { return m_flow; }
@@ -59,40 +65,28 @@ public:
     bool kioskMode() const;
     DesignStage *designStage() const { return m_stage; }
     // Brings the window back home when the visitor has walked away.
-    IdleReturn *idleReturn() const { return m_idleReturn; }
+    IdleReturn *idleReturn() const { return m_idle->idleReturn(); }
     // The slideshow shown on the home page after a quiet while.
-    AttractLoop *attractLoop() const { return m_attract; }
+    AttractLoop *attractLoop() const { return m_idle->attractLoop(); }
     // Large text, high contrast, reading aloud and the keys.
     AccessibilityAids &accessibility() const { return *m_accessibility; }
     // Where product pages, searches and languages are counted.
     UsageLog &usageLog() const { return *m_usage; }
-    // Closes every dialog, message box, preview and report window and
-    // shows the home page with no language chosen, as at start; a print
-    // job being fed to the printer is finished first.
-    void returnHomeWhenIdle();
-
-    // Raises Error when the data module could not be created.
-    DataModule &requireDataModule() const;
-    // Attaches to the catalogue and brings it back when it was lost; null
-    // until the window has been shown with a data module.
-    CatalogueLink *catalogueLink() const { return m_link; }
+    void returnHomeWhenIdle() { m_idle->returnHome(); }
 
     // The visitor's actions, each also reachable from a control.
     void openLanguage(int slot);
     void switchLanguage(int slot);
-    void applyLanguage();
-    void showGroups();
-    void showSectors();
-    void openCategory();
-    void openProduct();
-    void showSearch();
-    // Searches the text in the language being read now.
-    void runSearch(const QString &text);
-    // Opens the product of the search result the visitor chose.
-    void openSearchResult();
-    // The next or previous product of the list or search the product page
-    // came from; nothing at either end.
-    void openNeighbour(int step);
+    void showGroups() { m_categories->showCategories(BrowsingSession::BrowseKind::Groups); }
+    void showSectors() { m_categories->showCategories(BrowsingSession::BrowseKind::Sectors); }
+    void openCategory() { m_categories->openCategory(); }
+    void openProduct() { m_categories->openProduct(); }
+    void showSearch() { m_search->showSearch(); }
+    void runSearch(const QString &text) { m_search->search(text); }
+    void openSearchResult() { m_search->openResult(); }
+    // The next or previous product of the sequence the product page shows;
+    // nothing at either end.
+    void openNeighbour(int step) { m_viewer->step(step); }
     void previewPicture(int place);
 
     // Tests see which picture would be previewed; by default the preview
@@ -104,39 +98,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    using BrowseKind = BrowsingSession::BrowseKind;
-    struct CategoryKind;
-    static const CategoryKind kGroups;
-    static const CategoryKind kSectors;
-    const CategoryKind &currentKind() const;
-
     void buildPages();
+    void buildParts();
     void buildStaffShortcuts();
-    void connectPage(BrowsePage *page);
+    void connectPages();
     void startUp();
-    void catalogueAttached();
-    void catalogueUnavailable(const QString &message, bool wasAttached);
-    void closeSecondaryWindows();
-    void closeDialogs();
-    void resetLanguage();
-    void visitEnded();
-    void takeCatalogueUpdate();
-    void enableLanguageButtons();
-    void offerLanguages();
-    void searchPageLeft();
-    void showCategories(const CategoryKind &kind);
-    Dataset *currentProducts() const;
-    std::array<QString, 2> documentPictures(Dataset &products) const;
-    std::array<QString, 2> picturesOfDocument(const QString &document) const;
-    // After a language switch: the search shown, or the one the product
-    // page came from, runs again in the new language, on the same product.
-    void searchAgainInLanguage();
-    void showSearchResult(int row);
-    void showCurrentProduct();
-    void decodeNeighboursAhead(Dataset &products);
-    QString currentDocumentAddress(Dataset &products) const;
-    void startAttractLoop();
-    void stopAttractLoop();
+    void applyLanguage();
     QList<BrowsePage *> browsePages() const;
 
     // Workers that prepare what the first paint needs; waited for when the
@@ -145,32 +112,26 @@ private:
     std::future<void> m_picturesAhead;
     QString m_settingsFile;
     Settings m_settings;
-    AttachAttempt *m_firstAttempt = nullptr;
-    std::unique_ptr<DataModule> m_dm;
-    CatalogueLink *m_link = nullptr;
-    CatalogueUpdates *m_updates = nullptr;
-    BrowsingSession *m_session = nullptr;
     bool m_shown = false;
 
     DesignStage *m_stage = nullptr;
-    IdleReturn *m_idleReturn = nullptr;
     QStackedWidget *m_pages = nullptr;
     PageFlow *m_flow = nullptr;
+    BrowsingSession *m_session = nullptr;
+    CatalogueLifecycle *m_catalogue = nullptr;
     HomePage *m_home = nullptr;
     MenuPage *m_menu = nullptr;
     ListPage *m_categoryPage = nullptr;
     ListPage *m_productListPage = nullptr;
     ProductPage *m_productPage = nullptr;
     SearchPage *m_searchPage = nullptr;
-    // The product page shows a product of the search.
-    bool m_productFromSearch = false;
-    // The product opened from the search.
-    int m_searchedProductId = 0;
-    // The words last counted as a search in this visit.
-    QString m_countedSearch;
+    ProductViewer *m_viewer = nullptr;
+    CategoryBrowsing *m_categories = nullptr;
+    SearchBrowsing *m_search = nullptr;
+    KioskIdle *m_idle = nullptr;
     StaffCommands *m_staffCommands = nullptr;
     std::unique_ptr<UsageLog> m_usage;
-    AttractLoop *m_attract = nullptr;
+    UsageCounting *m_usageCounting = nullptr;
     AccessibilityAids *m_accessibility = nullptr;
 };
 

@@ -30,14 +30,21 @@ inline void useOffscreenWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// Runs the event loop until done, or fails the benchmark with what did
-// not happen.
-inline void waitUntil(const std::function<bool()> &done, const char *what, int limitMs = 30000)
+// Runs the event loop until done; false past the limit. It waits for
+// events rather than spinning: several kiosks may share the machine.
+inline bool waitFor(const std::function<bool()> &done, int limitMs = 30000)
 {
     QDeadlineTimer limit(limitMs);
     while (!done() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    if (!done())
+    return done();
+}
+
+// Runs the event loop until done, or fails the benchmark with what did
+// not happen.
+inline void waitUntil(const std::function<bool()> &done, const char *what, int limitMs = 30000)
+{
+    if (!waitFor(done, limitMs))
         throw Error(QStringLiteral("%1 did not happen within %2 s").arg(QLatin1String(what)).arg(limitMs / 1000));
 }
 

@@ -48,7 +48,6 @@ constexpr int kSectors = 4;
 constexpr int kProducts = 240;
 constexpr int kDocuments = 8; // products share documents, so warm-up sees every picture
 constexpr int kWarmUp = 40;
-constexpr int kWaitMs = 30000;
 constexpr double kMemoryGrowthTarget = 0.10;
 const char *const kWorkerOption = "--kiosk-worker";
 
@@ -56,23 +55,6 @@ void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
-}
-
-// Waits, running the event loop, until done says so; false past the limit.
-template<typename Done>
-bool waitFor(Done done, int limitMs = kWaitMs)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        // Sleeps in the event loop rather than spinning: eight kiosks
-        // share the machine with the server.
-        QEventLoop pause;
-        QTimer::singleShot(2, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    return true;
 }
 
 // Kiosk ------------------------------------------------------------------
@@ -161,7 +143,7 @@ private:
     void waitForPictures()
     {
         auto *page = m_window.findChild<ProductPage *>();
-        if (!waitFor([page] { return !page->picturesPending(); }))
+        if (!bench::waitFor([page] { return !page->picturesPending(); }))
             error(QStringLiteral("the product's pictures never came"));
         else
             ++m_productsShown;
@@ -249,7 +231,7 @@ int runKiosk(const QString &folder, int navigations, quint32 seed)
     MainWindow window;
     window.show();
     auto *home = window.findChild<HomePage *>();
-    if (!waitFor([&] { return boxErrors > 0 || (home && home->languageButton(1)->isVisible()); }) || boxErrors > 0) {
+    if (!bench::waitFor([&] { return boxErrors > 0 || (home && home->languageButton(1)->isVisible()); }) || boxErrors > 0) {
         say(QStringLiteral("error the language buttons never came"));
         return 1;
     }
@@ -455,7 +437,7 @@ int runSoak(const QString &program, int navigations, int kioskCount)
     });
     sampling.start(100);
 
-    const bool ended = waitFor(
+    const bool ended = bench::waitFor(
         [&] {
             return std::all_of(kiosks.begin(), kiosks.end(),
                                [](const Kiosk &k) { return k.process->state() == QProcess::NotRunning; });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWidget>
 
 #include "data/DataModule.h"
@@ -90,6 +92,25 @@ void StaffCommands::openSectorProductDocument()
                                 m_mainWindow);
         },
         m_mainWindow);
+}
+
+void StaffCommands::addShortcuts()
+{
+    const struct
+    {
+        const char *keys;
+        void (StaffCommands::*command)();
+    } shortcuts[] = {
+        {"Ctrl+Alt+S", &StaffCommands::openSectorReport},
+        {"Ctrl+Alt+G", &StaffCommands::openGroupReport},
+        {"Ctrl+Alt+Q", &StaffCommands::quitFromCatalogue},
+        {"Ctrl+Alt+D", &StaffCommands::openSectorProductDocument},
+    };
+    for (const auto &shortcut : shortcuts) {
+        auto *key = new QShortcut(QKeySequence(QString::fromLatin1(shortcut.keys)), m_mainWindow);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, shortcut.command);
+    }
 }
 
 } // namespace vitrana

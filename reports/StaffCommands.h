@@ -25,6 +25,9 @@ public:
     StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, QObject *parent = nullptr);
 
     void setDataModule(DataModule *dm) { m_dm = dm; }
+    // Binds the commands to their keys in the main window: keys a visitor
+    // would not press by chance, as no control on the pages leads to them.
+    void addShortcuts();
 
 public Q_SLOTS:
     // Opens the products-by-sector report modally.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+
+class QWidget;
+
+namespace vitrana {
+
+class AttractLoop;
+class BrowsingSession;
+class DataModule;
+class IdleReturn;
+class PageFlow;
+class PictureCache;
+
+// What the kiosk does when nobody is there: after the idle time it closes
+// every dialog, preview and report window and serves the next visitor on
+// the home page; after the home page's quiet time it shows the slideshow,
+// which the next touch ends on the home page.
+class KioskIdle : public QObject
+{
+    Q_OBJECT
+public:
+    struct Times
+    {
+        std::chrono::seconds idle;
+        std::chrono::seconds attract;
+    };
+
+    // window is the main window the slideshow covers; dataModule is null
+    // until the catalogue is being reached.
+    KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, std::shared_ptr<PictureCache> pictures,
+              std::function<DataModule *()> dataModule, Times times);
+
+    IdleReturn *idleReturn() const { return m_idle; }
+    AttractLoop *attractLoop() const { return m_attract; }
+
+    // Closes every dialog, message box, preview and report window and
+    // shows the home page with no language chosen, as at start; a print
+    // job being fed to the printer is finished first.
+    void returnHome();
+    void stopSlideshow();
+    // Closes the preview and report windows.
+    void closeSecondaryWindows();
+
+private:
+    void startSlideshow();
+    bool secondaryWindowShown() const;
+    void closeDialogs();
+
+    QWidget *m_window;
+    BrowsingSession *m_session;
+    PageFlow *m_flow;
+    std::function<DataModule *()> m_dataModule;
+    IdleReturn *m_idle;
+    AttractLoop *m_attract;
+};
+
+} // namespace vitrana
