@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/AccessibilityAids.h"
+#include "app/BuiltInPictures.h"
 #include "app/DesignStage.h"
 #include "app/HomePage.h"
 #include "app/IdleReturn.h"
@@ -29,26 +30,6 @@
 namespace vitrana {
 
 namespace {
-// The built-in pictures, in about the order the pages are built: buttons
-// have three looks, pages one picture.
-QStringList builtInPicturesInBuildOrder()
-{
-    const struct
-    {
-        const char *name;
-        bool button;
-    } pictures[] = {{"button_language", true}, {"button_exit", true}, {"home", false},
-                    {"button_large", true},    {"menu", false},       {"button_nav", true},
-                    {"button_header", true},   {"browse", false},     {"decor", false}};
-    QStringList resources;
-    for (const auto &picture : pictures) {
-        const QString base = QStringLiteral(":/images/") + QLatin1String(picture.name);
-        resources << base + QStringLiteral(".png");
-        if (picture.button)
-            resources << base + QStringLiteral("_hover.png") << base + QStringLiteral("_pressed.png");
-    }
-    return resources;
-}
 constexpr int kDesignHeight = 700;
 
 MainWindow::PreviewOpener &previewOpener()
