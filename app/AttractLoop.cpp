@@ -1,6 +1,8 @@
 #include "app/AttractLoop.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QPointerEvent>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -95,10 +97,16 @@ AttractLoop::AttractLoop(std::shared_ptr<PictureCache> cache, QWidget *parent)
     m_slideTimer.setInterval(kDefaultSlideTime);
     connect(&m_slideTimer, &QTimer::timeout, this, [this] { showSlide((m_current + 1) % int(m_slides.size())); });
     parent->installEventFilter(this);
+    // Before the idle watch, which ends the show on any input.
+    QCoreApplication::instance()->installEventFilter(this);
     hide();
 }
 
-AttractLoop::~AttractLoop() = default;
+AttractLoop::~AttractLoop()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
 
 QString AttractLoop::invitationFor(const QString &pictureFolder)
 {
@@ -132,6 +140,7 @@ void AttractLoop::stop()
     m_picture->setPicture(QImage());
     m_slides.clear();
     m_current = -1;
+    m_nameTouched = false;
 }
 
 bool AttractLoop::pictureShown() const
@@ -190,10 +199,46 @@ void AttractLoop::decodeAhead(int index)
     });
 }
 
+bool AttractLoop::onName(QEvent *event) const
+{
+    const QList<QEventPoint> &points = static_cast<QPointerEvent *>(event)->points();
+    return !points.isEmpty() && m_name->rect().contains(m_name->mapFromGlobal(points.first().globalPosition()).toPoint());
+}
+
+bool AttractLoop::takeNameTouch(QEvent *event)
+{
+    // A touch that starts on the name is the slideshow's alone, to its end;
+    // it chooses the slide when it also ends there.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        m_nameTouched = onName(event);
+        return m_nameTouched;
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+        if (!m_nameTouched)
+            return false;
+        m_nameTouched = false;
+        if (onName(event))
+            Q_EMIT slideChosen(m_current);
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchUpdate:
+        return m_nameTouched;
+    default:
+        return false;
+    }
+}
+
 bool AttractLoop::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    if (running() && m_current >= 0 && takeNameTouch(event)) {
+        event->accept();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -21,13 +21,18 @@ struct AttractSlide
     QString picture;
     QString name;
     QString invitation;
+    // The product's row in the catalogue's product list and the language
+    // slot the slide speaks.
+    int productRow = -1;
+    int languageSlot = 0;
 };
 
 // The slideshow that invites a passer-by when the home page has been left
 // alone: product pictures one after the other, slowly, over the whole
 // window. Pictures come from the product page's cache, so the slideshow
 // holds no more decoded pictures than browsing does; the next one is
-// decoded while the current one shows.
+// decoded while the current one shows. A tap on the slide's product name
+// chooses that product; any other input is left to whoever ends the show.
 class AttractLoop : public QWidget
 {
     Q_OBJECT
@@ -48,16 +53,22 @@ public:
     void setSlideTime(std::chrono::milliseconds time) { m_slideTimer.setInterval(time); }
     int currentSlide() const { return m_current; }
     int slideCount() const { return int(m_slides.size()); }
+    const QList<AttractSlide> &slides() const { return m_slides; }
+    QLabel *nameLabel() const { return m_name; }
     // Whether the current slide's picture is on screen.
     bool pictureShown() const;
 
 Q_SIGNALS:
     void slideShown(int index);
+    // The visitor tapped the name of this slide's product.
+    void slideChosen(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool onName(QEvent *event) const;
+    bool takeNameTouch(QEvent *event);
     void showSlide(int index);
     void decodeAhead(int index);
     void place(int index, const QImage &picture);
@@ -67,6 +78,7 @@ private:
     QList<AttractSlide> m_slides;
     int m_current = -1;
     quint64 m_request = 0;
+    bool m_nameTouched = false;
     QTimer m_slideTimer;
     FittedPicture *m_picture;
     QLabel *m_name;

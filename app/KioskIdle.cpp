@@ -124,7 +124,7 @@ void KioskIdle::startSlideshow()
             continue;
         const QString picture = pagePicturePaths(pictureFolderFor(folder), document)[0];
         if (QFileInfo(picture).isFile())
-            slides.append({picture, name, AttractLoop::invitationFor(folder)});
+            slides.append({picture, name, AttractLoop::invitationFor(folder), row, language.slot});
     }
     if (slides.isEmpty())
         return;

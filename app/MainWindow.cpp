@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/AccessibilityAids.h"
+#include "app/AttractLoop.h"
 #include "app/BuiltInPictures.h"
 #include "app/DesignStage.h"
 #include "app/HomePage.h"
@@ -15,6 +16,7 @@
 #include "app/MenuPage.h"
 #include "app/ProductPage.h"
 #include "app/SearchPage.h"
+#include "app/SlideshowProducts.h"
 #include "app/UsageCounting.h"
 #include "data/CallWatchdog.h"
 #include "data/DataModule.h"
@@ -181,6 +183,21 @@ void MainWindow::connectPages()
     connect(m_productPage, &ProductPage::pictureClicked, this, guarded([this](int place) { previewPicture(place); }));
     connect(m_productPage, &ProductPage::nextRequested, this, guarded([this] { openNeighbour(1); }));
     connect(m_productPage, &ProductPage::previousRequested, this, guarded([this] { openNeighbour(-1); }));
+    // A tap on a slide's name opens its product in the slide's language,
+    // Back leading to that language's menu; a swipe walks on through the
+    // slideshow's products.
+    connect(attractLoop(), &AttractLoop::slideChosen, this, guarded([this](int shown) {
+        const QList<AttractSlide> slides = attractLoop()->slides();
+        m_idle->stopSlideshow();
+        idleReturn()->restart();
+        QList<int> rows;
+        for (const AttractSlide &slide : slides)
+            rows << slide.productRow;
+        openLanguage(slides.at(shown).languageSlot);
+        m_session->setSequence(std::make_unique<SlideshowProducts>(dm()->products(), rows, shown,
+                                                                   slides.at(shown).languageSlot));
+        m_viewer->open();
+    }));
     for (BrowsePage *page : browsePages()) {
         connect(page, &BrowsePage::homeRequested, this, [this] { m_flow->show(PageFlow::Home); });
         connect(page, &BrowsePage::languageSwitchRequested, this, guarded([this](int slot) { switchLanguage(slot); }));

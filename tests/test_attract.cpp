@@ -2,7 +2,7 @@
 // quiet time (shortened here), shows product pictures with their names and
 // an invitation in each offered language in turn, takes its pictures from
 // the product page's cache, and any touch, click or key ends it on the
-// home page.
+// home page, but a tap on a slide's product name opens that product.
 
 #include <QLabel>
 
@@ -128,6 +128,47 @@ private Q_SLOTS:
         QVERIFY(!loop()->running());
         QCOMPARE(currentPage(window()), int(PageFlow::Home));
         QCOMPARE(window().session()->languageSlot(), 0);
+    }
+
+    void aTapOnASlidesNameOpensItsProductAndSwipesThroughTheSlides()
+    {
+        // The product page shows the fallback where a document's second
+        // page has no picture.
+        m_sandbox->writeJpeg(QStringLiteral("NoImage.jpg"));
+        start();
+        waitForSlideshow();
+        QCOMPARE(loop()->currentSlide(), 0);
+        auto *name = child<QLabel>(&window(), QStringLiteral("lbAttractName"));
+        tap(name, name->rect().center());
+        QVERIFY(!loop()->running());
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
+        // The tapped slide's language is the visitor's now.
+        QCOMPARE(window().session()->languageSlot(), 1);
+        auto *productName = child<QLabel>(&window(), QStringLiteral("lbUrunAdi"));
+        QCOMPARE(productName->text(), QStringLiteral("Tap 01"));
+        waitForPictures(window());
+        QVERIFY(near(centreOf(window().findChild<ProductPage *>()->picture(0)->picture()), Qt::red));
+
+        // A swipe to the left walks on through the slides' products, in
+        // the visitor's language, and stops at the last one.
+        auto *page = window().findChild<ProductPage *>();
+        const QPoint middle(page->width() / 2, 400);
+        const auto swipeLeft = [&] { drag(page, middle + QPoint(150, 0), middle - QPoint(150, 0)); };
+        swipeLeft();
+        QCOMPARE(productName->text(), QStringLiteral("Sink 01"));
+        swipeLeft();
+        QCOMPARE(productName->text(), QStringLiteral("Lamp 01"));
+        swipeLeft();
+        QCOMPARE(productName->text(), QStringLiteral("Lamp 01"));
+        drag(page, middle - QPoint(150, 0), middle + QPoint(150, 0));
+        QCOMPARE(productName->text(), QStringLiteral("Sink 01"));
+
+        // Back leads to the menu of the slide's language, then home.
+        click(&window(), QStringLiteral("btTS5Geri"));
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
+        click(&window(), QStringLiteral("btTS2Geri"));
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
+        QCOMPARE(m_boxes->errors(), QStringList());
     }
 
     void onlyOnTheHomePage()
