@@ -16,6 +16,7 @@
 #include "app/ProductPage.h"
 #include "data/DataModule.h"
 #include "platform/ErrorBox.h"
+#include "preview/FittedPicture.h"
 #include "resources/Resources.h"
 #include "TestSupport.h"
 
@@ -112,8 +113,11 @@ inline void waitForPictures(MainWindow &window)
 inline void showAndSettle(MainWindow &window)
 {
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.catalogueLink() || !window.catalogueLink()->attaching(), 30000);
+    if (!QTest::qWaitForWindowExposed(&window))
+        fail(QStringLiteral("the window was never exposed"), __FILE__, __LINE__);
+    checked([&] {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.catalogueLink() || !window.catalogueLink()->attaching(), 30000);
+    });
 }
 
 inline void startWindow(std::unique_ptr<MainWindow> &window, const Boxes &boxes)
@@ -165,5 +169,45 @@ inline QString focusedRow(DataAwareList *list)
 {
     return list->currentIndex().data().toString();
 }
+
+// Drives a window's product page by its controls' names: opens a product
+// as a visitor would and reads what the page shows.
+struct ProductPageDriver
+{
+    MainWindow &window;
+
+    ProductPage *page() const { return child<ProductPage>(&window, QStringLiteral("suiImagePanel5")); }
+    QImage picture(int place) const
+    {
+        return child<FittedPicture>(&window, QStringLiteral("Image%1").arg(place + 1))->picture();
+    }
+    QString holder(int place) const
+    {
+        return child<QLineEdit>(&window, QStringLiteral("edImage%1").arg(place + 1))->text();
+    }
+    QLabel *nameLabel() const { return child<QLabel>(&window, QStringLiteral("lbUrunAdi")); }
+    QString productName() const { return nameLabel()->text(); }
+
+    // From the home page: the language, groups, the first group, then the
+    // product of that name (the list's first when none is named); waits
+    // for its pictures.
+    void open(const QString &languageButton = QStringLiteral("btMTurkce"), const QString &product = QString()) const
+    {
+        checked([&] {
+            click(&window, languageButton);
+            click(&window, QStringLiteral("btUrunGruplari"));
+            QTest::keyClick(child<DataAwareList>(&window, QStringLiteral("cxGrid3")), Qt::Key_Return);
+            auto *products = child<DataAwareList>(&window, QStringLiteral("cxGrid4"));
+            if (!product.isEmpty()) {
+                const int row = int(visibleRows(products).indexOf(product));
+                QVERIFY2(row >= 0, qPrintable(product));
+                products->dataSet()->setCurrentRow(row);
+            }
+            QTest::keyClick(products, Qt::Key_Return);
+            QCOMPARE(currentPage(window), int(PageFlow::Product));
+            waitForPictures(window);
+        });
+    }
+};
 
 } // namespace vitrana::test

@@ -47,20 +47,11 @@ class HostileContentTest : public QObject
         checked([&] {
             m_window = std::make_unique<MainWindow>();
             showAndSettle(*m_window);
-            click(m_window.get(), QStringLiteral("btMTurkce"));
-            click(m_window.get(), QStringLiteral("btUrunGruplari"));
-            QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3")), Qt::Key_Return);
-            QTest::keyClick(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid4")), Qt::Key_Return);
-            QCOMPARE(currentPage(*m_window), int(PageFlow::Product));
-            waitForPictures(*m_window);
+            ProductPageDriver{*m_window}.open();
         });
     }
 
-    QImage picture(int place)
-    {
-        auto *box = child<FittedPicture>(m_window.get(), QStringLiteral("Image%1").arg(place + 1));
-        return box ? box->picture() : QImage();
-    }
+    QImage picture(int place) { return ProductPageDriver{*m_window}.picture(place); }
 
 private Q_SLOTS:
     void initTestCase() { setUpApplication(); }

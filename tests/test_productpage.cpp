@@ -35,15 +35,10 @@ class ProductPageTest : public QObject
     QStringList m_previewed;
 
     MainWindow &window() { return *m_window; }
-    QImage picture(int place)
-    {
-        return child<FittedPicture>(m_window.get(), QStringLiteral("Image%1").arg(place + 1))->picture();
-    }
-    QString holder(int place)
-    {
-        return child<QLineEdit>(m_window.get(), QStringLiteral("edImage%1").arg(place + 1))->text();
-    }
-    QString productName() { return child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(); }
+    ProductPageDriver driver() { return {*m_window}; }
+    QImage picture(int place) { return driver().picture(place); }
+    QString holder(int place) { return driver().holder(place); }
+    QString productName() { return driver().productName(); }
 
     void start()
     {
@@ -55,22 +50,7 @@ class ProductPageTest : public QObject
     }
 
     // Home, a language, groups, the kitchen, then the product of that name.
-    void openProduct(const QString &languageButton, const QString &product)
-    {
-        checked([&] {
-            click(&window(), languageButton);
-            click(&window(), QStringLiteral("btUrunGruplari"));
-            auto *categories = child<DataAwareList>(&window(), QStringLiteral("cxGrid3"));
-            QTest::keyClick(categories, Qt::Key_Return);
-            auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
-            const int row = int(visibleRows(products).indexOf(product));
-            QVERIFY2(row >= 0, qPrintable(product));
-            products->dataSet()->setCurrentRow(row);
-            QTest::keyClick(products, Qt::Key_Return);
-            QCOMPARE(currentPage(window()), int(PageFlow::Product));
-            waitForPictures(window());
-        });
-    }
+    void openProduct(const QString &languageButton, const QString &product) { driver().open(languageButton, product); }
 
 private Q_SLOTS:
     void initTestCase() { setUpApplication(); }

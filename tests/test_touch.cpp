@@ -38,11 +38,9 @@ class TouchTest : public QObject
 
     MainWindow &window() { return *m_window; }
     ProductPage *page() { return window().findChild<ProductPage *>(); }
-    QString productName() { return child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"))->text(); }
-    QImage picture(int place)
-    {
-        return child<FittedPicture>(m_window.get(), QStringLiteral("Image%1").arg(place + 1))->picture();
-    }
+    ProductPageDriver driver() { return {*m_window}; }
+    QString productName() { return driver().productName(); }
+    QImage picture(int place) { return driver().picture(place); }
 
     void start(const QByteArray &settings = QByteArray())
     {
@@ -57,10 +55,7 @@ class TouchTest : public QObject
     void openKitchensFirstProduct()
     {
         checked([&] {
-            DataAwareList *products = openFirstGroupsProducts(window());
-            QTest::keyClick(products, Qt::Key_Return);
-            QCOMPARE(currentPage(window()), int(PageFlow::Product));
-            waitForPictures(window());
+            driver().open();
             QCOMPARE(productName(), QStringLiteral("Tap 01"));
         });
     }
