@@ -128,7 +128,6 @@ void MainWindow::buildParts()
                            {std::chrono::seconds(m_settings.kiosk().idleSeconds),
                             std::chrono::seconds(m_settings.kiosk().attractSeconds)});
     m_accessibility = new AccessibilityAids(m_settings.accessibility(), *m_session, *m_stage, *m_pages, *this);
-    // No slideshow moves while an aid asks for less motion.
     const auto allowMotion = [this](bool reduced) {
         idleReturn()->setAttractInterval(std::chrono::seconds(reduced ? 0 : m_settings.kiosk().attractSeconds));
     };
@@ -163,8 +162,7 @@ void MainWindow::buildParts()
 
 void MainWindow::connectPages()
 {
-    // Each of the visitor's actions meets its errors in a box, never in
-    // the event loop.
+    // Each of the visitor's actions meets its errors in a box.
     const auto guarded = [this](auto action) {
         return [this, action](auto... arguments) { ErrorBox::guard([&] { action(arguments...); }, this); };
     };
