@@ -110,12 +110,15 @@ QString likelyCodePage(const QByteArray &bytes)
     return QStringLiteral("windows-1252");
 }
 
-// The sheet's text. Without an encoding: UTF-16 when it starts with that
-// byte order mark, else UTF-8 (a mark skipped), refusing at the first byte
-// that is not.
+// The sheet's text. A byte order mark says what the file is, whatever code
+// page the build was given: a sheet kept in UTF-8 beside others saved in a
+// code page must still read. Without a mark and without an encoding the
+// file is UTF-8, refused at the first byte that is not.
 QString decodeSheet(QByteArray bytes, const QString &fileName, const QString &encoding)
 {
-    if (!encoding.isEmpty()) {
+    const bool marked = bytes.startsWith(kByteOrderMark) || bytes.startsWith(kUtf16LittleEndianMark)
+                        || bytes.startsWith(kUtf16BigEndianMark);
+    if (!encoding.isEmpty() && !marked) {
         QStringDecoder decoder(encoding.toLatin1().constData());
         if (!decoder.isValid())
             throw Error(QStringLiteral("%1: the encoding \"%2\" is not known; name a code page such as windows-1254")

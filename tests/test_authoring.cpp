@@ -74,6 +74,7 @@ private Q_SLOTS:
     void buildRefusesAFolderThatIsNotACatalogue_data();
     void sheetsAsSpreadsheetProgramsSaveThem_data();
     void sheetsAsSpreadsheetProgramsSaveThem();
+    void buildReadsACodePageOnlyWhenNamed();
     void buildRefusesAFolderThatIsNotACatalogue();
 
 private:
@@ -551,4 +552,36 @@ void AuthoringTest::sheetsAsSpreadsheetProgramsSaveThem()
             QVERIFY2(error.message().contains(part), qPrintable(error.message()));
         QVERIFY2(!error.message().contains(QChar(0xFFFD)), qPrintable(error.message()));
     }
+}
+
+// The real tool on a products sheet saved in the Turkish code page: refused
+// with what to do, then built with the page named, the letters intact.
+void AuthoringTest::buildReadsACodePageOnlyWhenNamed()
+{
+    const QString source = path(QStringLiteral("codepage-src"));
+    CatalogueContent content = smallContent();
+    content.products.resize(1);
+    content.products[0].documents.clear();
+    writeCatalogueSheets(content, source);
+    writeBytes(source + QStringLiteral("/products.csv"),
+               QByteArray(QStringEncoder("windows-1254")
+                              .encode(QStringLiteral("PRODUCT_CODE;GROUPS;SECTORS;PRODUCT_NAME_01;PRODUCT_NAME_02\r\n"
+                                                     "P1;G1;S1;PUMPS ÇĞİŞ TR;Pompa ığüşöç\r\n"))));
+    const QString out = path(QStringLiteral("codepage-out"));
+    const auto build = [&](const QStringList &options) {
+        QProcess tool;
+        tool.start(QStringLiteral(VITRANA_CATALOG_TOOL), QStringList{QStringLiteral("build"), source, out} + options);
+        tool.waitForFinished(5 * 60 * 1000);
+        return std::make_pair(tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError()));
+    };
+    const auto [refusedCode, refusal] = build({});
+    QCOMPARE(refusedCode, 1);
+    QVERIFY2(refusal.contains(QStringLiteral("products.csv, line 2")) && refusal.contains(QStringLiteral("--encoding windows-1254")),
+             qPrintable(refusal));
+    QVERIFY(!QFileInfo::exists(out));
+
+    const auto [builtCode, complaint] = build({QStringLiteral("--encoding"), QStringLiteral("windows-1254")});
+    QVERIFY2(builtCode == 0, qPrintable(complaint));
+    QCOMPARE(queryRows(out + QStringLiteral("/VITRANA.GDB"), QStringLiteral("select PRODUCT_NAME_01, PRODUCT_NAME_02 from DATA")),
+             QStringList{QStringLiteral("PUMPS ÇĞİŞ TR|Pompa ığüşöç")});
 }

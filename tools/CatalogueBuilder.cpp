@@ -296,7 +296,7 @@ BuildReport CatalogueBuilder::build(const QString &sourceName, const QString &ou
     const QString out = QDir::cleanPath(QDir(outName).absolutePath());
     makeFolder(QFileInfo(out).absolutePath());
 
-    const CatalogueContent content = readCatalogueSheets(source);
+    const CatalogueContent content = readCatalogueSheets(source, m_sheetEncoding);
     BuildReport report;
     report.folder = out;
     report.warnings = contentWarnings(content);

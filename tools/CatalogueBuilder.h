@@ -41,6 +41,9 @@ public:
     explicit CatalogueBuilder(std::FILE *progress = nullptr) : m_progress(progress) {}
 
     BuildReport build(const QString &source, const QString &out);
+    // The code page the sheet files were saved in, when not UTF-8 or
+    // UTF-16 ("windows-1254").
+    void setSheetEncoding(const QString &encoding) { m_sheetEncoding = encoding; }
 
     // Name of the file in a built catalogue that records each PDF's
     // content hash, so the next build knows what it may reuse.
@@ -49,6 +52,7 @@ public:
 
 private:
     std::FILE *m_progress;
+    QString m_sheetEncoding;
 };
 
 } // namespace vitrana

@@ -138,10 +138,10 @@ QString codeFromRow(const CsvTable &table, const CsvTable::Row &row, const QStri
     return code;
 }
 
-QList<CategoryEntry> readCategorySheet(const QString &folder, const CategorySheet &sheet)
+QList<CategoryEntry> readCategorySheet(const QString &folder, const CategorySheet &sheet, const QString &encoding)
 {
     const CategoryFamily &family = sheet.family;
-    const CsvTable table = CsvTable::read(folder + QLatin1String(sheet.fileName));
+    const CsvTable table = CsvTable::read(folder + QLatin1String(sheet.fileName), encoding);
     checkShape(table, QStringList{family.codeField} + family.nameFields(), family.codeField);
     QHash<QString, int> seen;
     QList<CategoryEntry> categories;
@@ -213,12 +213,12 @@ void writeCatalogueSheets(const CatalogueContent &content, const QString &folder
     products.write(products.fileName());
 }
 
-CatalogueContent readCatalogueSheets(const QString &folderName)
+CatalogueContent readCatalogueSheets(const QString &folderName, const QString &encoding)
 {
     const QString folder = QDir(folderName).absolutePath() + QLatin1Char('/');
     CatalogueContent content;
 
-    const CsvTable languages = CsvTable::read(folder + QLatin1String(kLanguagesSheet));
+    const CsvTable languages = CsvTable::read(folder + QLatin1String(kLanguagesSheet), encoding);
     const QStringList languageColumns = catalogue::languageFieldNames();
     checkShape(languages, languageColumns, QStringLiteral("LANGUAGE"));
     for (const CsvTable::Row &row : languages.rows()) {
@@ -236,12 +236,12 @@ CatalogueContent readCatalogueSheets(const QString &folderName)
         content.languages << language;
     }
 
-    content.groups = readCategorySheet(folder, groupSheet());
-    content.sectors = readCategorySheet(folder, sectorSheet());
+    content.groups = readCategorySheet(folder, groupSheet(), encoding);
+    content.sectors = readCategorySheet(folder, sectorSheet(), encoding);
     const QSet<QString> groupCodes = codesOf(content.groups);
     const QSet<QString> sectorCodes = codesOf(content.sectors);
 
-    const CsvTable products = CsvTable::read(folder + QLatin1String(kProductsSheet));
+    const CsvTable products = CsvTable::read(folder + QLatin1String(kProductsSheet), encoding);
     QStringList productColumns{QStringLiteral("PRODUCT_CODE"), productsColumn(groupSheet()),
                                productsColumn(sectorSheet())};
     productColumns << languageColumnNames(catalogue::kProductNamePrefix)

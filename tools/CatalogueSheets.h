@@ -13,7 +13,9 @@ void writeCatalogueSheets(const CatalogueContent &content, const QString &folder
 // catalogue (a missing code, a duplicate code, an unknown category, a
 // name too long for its column, a file name leading out of its folder)
 // raises Error naming the file, line, column and what is wrong.
-CatalogueContent readCatalogueSheets(const QString &folder);
+// The files are read as UTF-8 or UTF-16 unless `encoding` names their code
+// page (see CsvTable::read).
+CatalogueContent readCatalogueSheets(const QString &folder, const QString &encoding = QString());
 
 // The sheet files' names.
 inline constexpr auto kLanguagesSheet = "languages.csv";

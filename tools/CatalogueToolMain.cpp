@@ -95,7 +95,8 @@ int main(int argc, char *argv[])
         "Makes catalogues for the Vitrana browser.\n"
         "  export DIR OUT            the catalogue in DIR as spreadsheet files (CSV) in OUT\n"
         "  build SOURCE OUT          a complete catalogue folder OUT from the spreadsheet\n"
-        "                            files and SOURCE/<language folder>/<document>.pdf\n"
+        "                            files and SOURCE/<language folder>/<document>.pdf;\n"
+        "                            --encoding CODEPAGE reads sheets not saved as UTF-8\n"
         "  check DIR [--json]        everything a visitor would find wrong in DIR;\n"
         "                            exit status 1 when anything is\n"
         "  seal DIR                  sweep the catalogue and make it read-only\n"
@@ -119,9 +120,15 @@ int main(int argc, char *argv[])
         QStringLiteral("sources"), QStringLiteral("Keep the demo's spreadsheet files and PDFs in SOURCE."),
         QStringLiteral("SOURCE"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("The check's findings as JSON."));
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("The code page the sheet files were saved in (windows-1254, windows-1252...), "
+                       "when not UTF-8 or UTF-16."),
+        QStringLiteral("CODEPAGE"));
     parser.addOption(productsOption);
     parser.addOption(sourcesOption);
     parser.addOption(jsonOption);
+    parser.addOption(encodingOption);
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
@@ -138,6 +145,8 @@ int main(int argc, char *argv[])
         return usage(parser, QStringLiteral("--products and --sources belong to the demo command"));
     if (command != QLatin1String("check") && parser.isSet(jsonOption))
         return usage(parser, QStringLiteral("--json belongs to the check command"));
+    if (command != QLatin1String("build") && parser.isSet(encodingOption))
+        return usage(parser, QStringLiteral("--encoding belongs to the build command"));
     const QString path = arguments.at(1);
 
     // The tool opens catalogues with the embedded engine, with the same
@@ -186,7 +195,9 @@ int main(int argc, char *argv[])
                                   .arg(arguments.at(2)));
         } else if (command == QLatin1String("build")) {
             vitrana::CatalogueOutputFolder::refuseForeignContent(arguments.at(2));
-            const vitrana::BuildReport report = vitrana::CatalogueBuilder(stdout).build(path, arguments.at(2));
+            vitrana::CatalogueBuilder builder(stdout);
+            builder.setSheetEncoding(parser.value(encodingOption));
+            const vitrana::BuildReport report = builder.build(path, arguments.at(2));
             printWarnings(report.warnings);
             printLine(stdout, QStringLiteral("Built the catalogue %1: %2 languages, %3 groups, %4 sectors, "
                                              "%5 products, %6 documents (%7 drawn, %8 unchanged), %9 pictures "
