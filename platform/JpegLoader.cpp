@@ -25,6 +25,18 @@ namespace vitrana {
 namespace {
 
 std::atomic<std::uint64_t> g_decodes{0};
+std::atomic<std::uint64_t> g_failures{0};
+
+// Counts a picture asked for that ended in an Error, whatever raised it.
+struct CountedFailure
+{
+    const int uncaught = std::uncaught_exceptions();
+    ~CountedFailure()
+    {
+        if (std::uncaught_exceptions() > uncaught)
+            ++g_failures;
+    }
+};
 
 // QImage::Format_RGB32 keeps each pixel as one 32-bit word 0xffRRGGBB, so
 // its byte order in memory follows the machine's.
@@ -471,6 +483,7 @@ int JpegLoader::scaleEighths(QSize picture, QSize box)
 
 QImage JpegLoader::load(const QString &path, const QSize &box)
 {
+    const CountedFailure counted;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
@@ -481,6 +494,7 @@ QImage JpegLoader::load(const QString &path, const QSize &box)
 
 QImage JpegLoader::loadFromMemory(const QByteArray &data, const QSize &box, const QString &nameForErrors)
 {
+    const CountedFailure counted;
     if (data.size() > kMaxFileBytes) {
         ++g_decodes;
         throw fileTooLarge(nameForErrors, data.size());
@@ -501,6 +515,11 @@ std::array<QImage, 2> JpegLoader::loadPair(const QString &first, const QString &
 std::uint64_t JpegLoader::decodeCount()
 {
     return g_decodes.load();
+}
+
+std::uint64_t JpegLoader::failureCount()
+{
+    return g_failures.load();
 }
 
 PictureCache::PictureCache(std::int64_t budgetBytes)

@@ -68,6 +68,8 @@ public:
     // How many decodes have been started since the program began; lets the
     // tests and the benchmark see whether a cache really spared one.
     static std::uint64_t decodeCount();
+    // How many of them ended in an Error: the fleet's monitor watches it.
+    static std::uint64_t failureCount();
 };
 
 // Keeps recently shown pictures decoded, so that going back to a product or

@@ -51,6 +51,16 @@ KioskSettings readKiosk(const QSettings &file)
     return kiosk;
 }
 
+// A path from the file: a relative one is the program folder's; empty
+// stays empty, for none.
+QString programFolderPath(const QVariant &value)
+{
+    const QString path = value.toString().trimmed();
+    if (path.isEmpty())
+        return {};
+    return QDir::cleanPath(QFileInfo(path).isAbsolute() ? path : ProgramFolder::filePath(path));
+}
+
 bool readableByOthers(const QFileInfo &info)
 {
     return info.permissions() & (QFile::ReadGroup | QFile::ReadOther);
@@ -84,11 +94,9 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             settings.m_kiosk = readKiosk(file);
             settings.m_accessibility = AccessibilitySettings::read(file);
             settings.m_documentAddress = file.value("Link/DocumentAddress").toString().trimmed();
-            const QString usageFolder = file.value("Stats/Folder").toString().trimmed();
-            if (!usageFolder.isEmpty())
-                settings.m_usageFolder = QDir::cleanPath(QFileInfo(usageFolder).isAbsolute()
-                                                             ? usageFolder
-                                                             : ProgramFolder::filePath(usageFolder));
+            settings.m_usageFolder = programFolderPath(file.value("Stats/Folder"));
+            settings.m_status.metricsFile = programFolderPath(file.value("Status/MetricsFile"));
+            settings.m_status.folder = programFolderPath(file.value("Status/Folder"));
             // Like .pgpass: a password that others can read is no secret, so
             // it is not used; nothing else in the file is secret.
             if (!settings.m_password.isEmpty() && readableByOthers(info)) {

@@ -32,6 +32,17 @@ struct KioskSettings
     QString saveFolder;
 };
 
+// The [Status] group: what a fleet's monitor may read of the kiosk.
+// Relative paths are the program folder's; empty means none.
+struct StatusSettings
+{
+    // The figures in Prometheus' text format, for node_exporter's textfile
+    // collector ("/var/lib/prometheus/node-exporter/vitrana.prom").
+    QString metricsFile;
+    // Where SIGUSR1 puts a picture of the screen (screen.png).
+    QString folder;
+};
+
 // The site's settings: database user, password and name, and the web
 // address of the link labels. Read from an INI file (vitrana.ini in the
 // program's folder unless the command line names another); the Firebird
@@ -67,6 +78,7 @@ public:
     QString usageFolder() const { return m_usageFolder; }
     const KioskSettings &kiosk() const { return m_kiosk; }
     const AccessibilitySettings &accessibility() const { return m_accessibility; }
+    const StatusSettings &status() const { return m_status; }
 
     // [Kiosk] Enabled, or --kiosk on the browser's command line.
     bool kioskEnabled() const { return m_kiosk.enabled || kioskForced(); }
@@ -88,6 +100,7 @@ private:
     QString m_usageFolder;
     KioskSettings m_kiosk;
     AccessibilitySettings m_accessibility;
+    StatusSettings m_status;
 };
 
 } // namespace vitrana

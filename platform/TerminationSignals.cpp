@@ -17,6 +17,10 @@ sigset_t terminationSet()
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGHUP);
+    // Not a termination: the staff ask for something (a picture of the
+    // screen). Blocked with the others, so its default action never ends
+    // the program, and ignored unless an action is set.
+    sigaddset(&set, SIGUSR1);
     return set;
 }
 
@@ -25,6 +29,7 @@ struct Actions
     std::mutex mutex;
     std::function<void()> onSignal;
     std::function<void()> urgent;
+    std::function<void()> onRequest;
     QPointer<QCoreApplication> application;
     bool listening = false;
     bool stopping = false;
@@ -46,6 +51,14 @@ void listen()
         siginfo_t info;
         if (::sigwaitinfo(&set, &info) < 0)
             continue;
+        if (info.si_signo == SIGUSR1) {
+            const std::lock_guard lock(actions().mutex);
+            if (actions().stopping)
+                return;
+            if (actions().onRequest && actions().application)
+                QMetaObject::invokeMethod(actions().application.data(), actions().onRequest, Qt::QueuedConnection);
+            continue;
+        }
         std::function<void()> urgent;
         QPointer<QCoreApplication> application;
         {
@@ -109,6 +122,12 @@ void TerminationSignals::setUrgentAction(std::function<void()> urgent)
 {
     const std::lock_guard lock(actions().mutex);
     actions().urgent = std::move(urgent);
+}
+
+void TerminationSignals::setRequestAction(std::function<void()> onRequest)
+{
+    const std::lock_guard lock(actions().mutex);
+    actions().onRequest = std::move(onRequest);
 }
 
 } // namespace vitrana

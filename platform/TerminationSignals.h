@@ -13,7 +13,8 @@ namespace vitrana {
 // the event loop's thread, where they end the program as the exit button
 // does: the transaction is committed and the catalogue closed. That thread
 // may itself be waiting on a server gone silent; the urgent action, run at
-// once on the signals' thread, frees it.
+// once on the signals' thread, frees it. The same thread takes SIGUSR1, by
+// which the staff ask for something without ending the program.
 class TerminationSignals
 {
 public:
@@ -25,6 +26,9 @@ public:
     // Runs on the signals' own thread, before onSignal; must be safe to
     // call from any thread.
     static void setUrgentAction(std::function<void()> urgent);
+    // Runs on the event loop's thread for each SIGUSR1; none (the default)
+    // leaves the signal unanswered.
+    static void setRequestAction(std::function<void()> onRequest);
 };
 
 } // namespace vitrana

@@ -1,0 +1,191 @@
+#include "app/KioskMetrics.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "app/AttractLoop.h"
+#include "app/HomePage.h"
+#include "app/IdleReturn.h"
+#include "app/ProductOpenLatency.h"
+#include "app/ProductPage.h"
+#include "data/CatalogueLink.h"
+#include "data/Database.h"
+#include "platform/JpegLoader.h"
+#include "platform/MetricsFile.h"
+#include "platform/ProcessFigures.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UsageLog.h"
+
+namespace vitrana {
+
+namespace {
+double nowSeconds()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+// The catalogue tool's build leaves this file in every catalogue it makes,
+// and only a build writes it: its time is when the catalogue was made.
+constexpr auto kBuildRecord = ".vitrana-build.json";
+
+// A catalogue's version as the kiosk can tell it without a sync: the time
+// it was built, in UTC; empty for one on a server or not built by the tool.
+QString builtVersion(const QString &databaseName)
+{
+    if (Database::namesServer(databaseName))
+        return {};
+    const QFileInfo record(QFileInfo(databaseName).dir().filePath(QLatin1String(kBuildRecord)));
+    if (!record.isFile())
+        return {};
+    return record.lastModified().toUTC().toString(Qt::ISODate);
+}
+
+const char *const kResultNames[] = {"taken", "current", "refused", "unreachable"};
+constexpr auto kCatalogueInfo = "vitrana_catalogue_info";
+constexpr auto kCatalogueInfoHelp = "The catalogue shown: its version and where it comes from.";
+} // namespace
+
+SyncFigures::SyncFigures(MetricsRegistry &registry)
+    : m_lastSuccess(registry.gauge("vitrana_sync_last_success_timestamp_seconds",
+                                   "When a catalogue sync last ended taken or already current; 0 before."))
+{
+    // Every result is there from the start, at 0, so a rate can be taken
+    // of the first one too.
+    for (int result = 0; result < 4; ++result)
+        m_attempts[result] = &registry.counter("vitrana_sync_attempts_total", "Catalogue sync attempts, by result.",
+                                               {{"result", QString::fromLatin1(kResultNames[result])}});
+}
+
+void SyncFigures::attempted(Result result)
+{
+    m_attempts[int(result)]->increment();
+    if (result == Result::Taken || result == Result::Current)
+        m_lastSuccess.set(nowSeconds());
+}
+
+const std::vector<double> &KioskMetrics::openBuckets()
+{
+    static const std::vector<double> buckets = {0.005, 0.01, 0.02, 0.03, 0.05, 0.075, 0.1, 0.15,
+                                                0.2,   0.3,  0.5,  0.75, 1,    2.5,   5};
+    return buckets;
+}
+
+KioskMetrics::KioskMetrics(const QString &file, const Parts &parts, QObject *parent)
+    : QObject(parent), m_sync(m_registry),
+      m_productPages(m_registry.counter("vitrana_product_pages_total", "Product pages shown to visitors.")),
+      m_searches(m_registry.counter("vitrana_searches_total", "Searches, once per visit to the search page.")),
+      m_visits(m_registry.counter("vitrana_visits_total", "Visits: a language chosen on the home page.")),
+      m_idleReturns(m_registry.counter("vitrana_idle_returns_total",
+                                       "Visits ended by the kiosk going back home after a quiet time.")),
+      m_slideshows(m_registry.counter("vitrana_slideshow_starts_total", "Slideshows started on the idle home page.")),
+      m_connectionLosses(m_registry.counter("vitrana_catalogue_connection_losses_total",
+                                            "Times the connection to an attached catalogue was lost.")),
+      m_attached(m_registry.gauge("vitrana_catalogue_attached", "1 while the catalogue database is attached, else 0.")),
+      m_catalogueTaken(m_registry.gauge("vitrana_catalogue_taken_timestamp_seconds",
+                                        "When the catalogue shown was taken; 0 before the first.")),
+      m_lastPaint(m_registry.gauge("vitrana_last_paint_timestamp_seconds", "When the kiosk's window last painted.")),
+      m_openSeconds(m_registry.histogram("vitrana_product_page_open_seconds",
+                                         "From a visitor's input to the product page painted with both pictures.",
+                                         openBuckets())),
+      m_window(parts.window), m_attractLoop(parts.attractLoop)
+{
+    m_registry.setInfo("vitrana_build_info", "The browser's version.",
+                       {{"version", QCoreApplication::applicationVersion()}});
+    m_registry.setInfo(kCatalogueInfo, kCatalogueInfoHelp, {{"version", QString()}, {"source", QString()}});
+    m_registry.gauge("vitrana_start_time_seconds", "When the browser started.").set(ProcessFigures::startTimeSeconds());
+    auto &resident = m_registry.gauge("vitrana_resident_memory_bytes", "The browser's resident memory.");
+    auto &failures = m_registry.counter("vitrana_picture_decode_failures_total", "Pictures that could not be decoded.");
+
+    connect(parts.home, &HomePage::languageChosen, this, [this] {
+        m_visits.increment();
+        m_visiting = true;
+        writeSoon();
+    });
+    connect(parts.idleReturn, &IdleReturn::idle, this, [this] {
+        // Once per visit left behind: a home page nobody touched is not
+        // brought back again.
+        if (!std::exchange(m_visiting, false))
+            return;
+        m_idleReturns.increment();
+        writeSoon();
+    });
+    parts.usage->setListener([this](const char *event) {
+        if (qstrcmp(event, UsageLog::kProductShown) == 0)
+            m_productPages.increment();
+        else if (qstrcmp(event, UsageLog::kSearch) == 0)
+            m_searches.increment();
+        else
+            return;
+        writeSoon();
+    });
+    m_latency = new ProductOpenLatency(parts.productPage, this);
+    connect(m_latency, &ProductOpenLatency::measured, this, [this](double seconds) { m_openSeconds.observe(seconds); });
+    m_attractLoop->installEventFilter(this);
+    m_window->installEventFilter(this);
+    m_heartbeat.setInterval(kPaintHeartbeat);
+    connect(&m_heartbeat, &QTimer::timeout, this, [this] {
+        if (nowSeconds() - m_lastPaint.value() >= double(kPaintHeartbeat.count()) && m_window->isVisible())
+            m_window->update(QRect(0, 0, 1, 1));
+    });
+    m_heartbeat.start();
+
+    m_file = std::make_unique<MetricsFile>(file, m_registry, [&resident, &failures] {
+        resident.set(double(ProcessFigures::residentBytes()));
+        failures.follow(JpegLoader::failureCount());
+    });
+}
+
+KioskMetrics::~KioskMetrics() = default;
+
+void KioskMetrics::watchCatalogue(CatalogueLink *link, const QString &databaseName)
+{
+    m_databaseName = databaseName;
+    connect(link, &CatalogueLink::attached, this, &KioskMetrics::catalogueAttached);
+    connect(link, &CatalogueLink::unavailable, this, [this](const QString &, bool wasAttached) {
+        m_attached.set(0);
+        if (wasAttached)
+            m_connectionLosses.increment();
+        writeSoon();
+    });
+}
+
+void KioskMetrics::catalogueAttached()
+{
+    m_attached.set(1);
+    if (m_catalogueSource.isEmpty() || m_catalogueSource == m_databaseName)
+        setCatalogue(builtVersion(m_databaseName), m_databaseName);
+    writeSoon();
+}
+
+void KioskMetrics::setCatalogue(const QString &version, const QString &source)
+{
+    if (m_catalogueTaken.value() > 0 && version == m_catalogueVersion && source == m_catalogueSource)
+        return;
+    m_catalogueVersion = version;
+    m_catalogueSource = source;
+    m_registry.setInfo(kCatalogueInfo, kCatalogueInfoHelp, {{"version", version}, {"source", source}});
+    m_catalogueTaken.set(nowSeconds());
+    writeSoon();
+}
+
+bool KioskMetrics::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::UpdateRequest)
+        m_lastPaint.set(nowSeconds());
+    else if (watched == m_attractLoop && event->type() == QEvent::Show) {
+        m_slideshows.increment();
+        writeSoon();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void KioskMetrics::writeSoon()
+{
+    m_file->requestWrite();
+}
+
+} // namespace vitrana

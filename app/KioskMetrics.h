@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QTimer>
+
+#include "platform/MetricsRegistry.h"
+
+class QWidget;
+
+namespace vitrana {
+
+class AttractLoop;
+class CatalogueLink;
+class HomePage;
+class IdleReturn;
+class MetricsFile;
+class ProductOpenLatency;
+class ProductPage;
+class UsageLog;
+
+// What a catalogue sync did, for the fleet's monitor; safe to call from
+// the sync's own thread.
+class SyncFigures
+{
+public:
+    enum class Result { Taken, Current, Refused, Unreachable };
+
+    explicit SyncFigures(MetricsRegistry &registry);
+    void attempted(Result result);
+
+private:
+    MetricsRegistry::Counter *m_attempts[4];
+    MetricsRegistry::Gauge &m_lastSuccess;
+};
+
+// The kiosk's figures for a fleet's monitor (node_exporter's textfile
+// collector): what catalogue it shows and since when, whether the
+// catalogue is reachable, what its visitors did, how long they waited for
+// a product page, its memory and the time its window last painted. It
+// only listens to the window's parts; the file is written by a worker
+// every half minute and soon after anything worth a look.
+class KioskMetrics : public QObject
+{
+    Q_OBJECT
+public:
+    // The parts it listens to; all belong to the window.
+    struct Parts
+    {
+        QWidget *window;
+        HomePage *home;
+        ProductPage *productPage;
+        IdleReturn *idleReturn;
+        AttractLoop *attractLoop;
+        UsageLog *usage;
+    };
+
+    // Product page latencies, 5 ms to a second and a few beyond.
+    static const std::vector<double> &openBuckets();
+    // When nothing has painted for this long, a pixel's paint is asked
+    // for: the time of the last paint then says the window can still
+    // paint, not that nothing moved.
+    static constexpr std::chrono::seconds kPaintHeartbeat{10};
+
+    KioskMetrics(const QString &file, const Parts &parts, QObject *parent);
+    ~KioskMetrics() override;
+
+    // The link exists once the window has been shown.
+    void watchCatalogue(CatalogueLink *link, const QString &databaseName);
+    // What the shown catalogue is, as whoever brought it knows it (a
+    // sync's version and source); taken as new when it differs.
+    void setCatalogue(const QString &version, const QString &source);
+    SyncFigures &sync() { return m_sync; }
+    MetricsRegistry &registry() { return m_registry; }
+    MetricsFile &file() { return *m_file; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void catalogueAttached();
+    void writeSoon();
+
+    MetricsRegistry m_registry;
+    SyncFigures m_sync;
+    MetricsRegistry::Counter &m_productPages;
+    MetricsRegistry::Counter &m_searches;
+    MetricsRegistry::Counter &m_visits;
+    MetricsRegistry::Counter &m_idleReturns;
+    MetricsRegistry::Counter &m_slideshows;
+    MetricsRegistry::Counter &m_connectionLosses;
+    MetricsRegistry::Gauge &m_attached;
+    MetricsRegistry::Gauge &m_catalogueTaken;
+    MetricsRegistry::Gauge &m_lastPaint;
+    MetricsRegistry::Histogram &m_openSeconds;
+    QString m_catalogueVersion;
+    QString m_catalogueSource;
+    QString m_databaseName;
+    QWidget *m_window;
+    QWidget *m_attractLoop;
+    QTimer m_heartbeat;
+    bool m_visiting = false;
+    ProductOpenLatency *m_latency;
+    // Last: its thread reads the figures above until it is joined.
+    std::unique_ptr<MetricsFile> m_file;
+};
+
+} // namespace vitrana
