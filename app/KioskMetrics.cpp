@@ -32,16 +32,14 @@ double nowSeconds()
 // and only a build writes it: its time is when the catalogue was made.
 constexpr auto kBuildRecord = ".vitrana-build.json";
 
-// A catalogue's version as the kiosk can tell it without a sync: the time
-// it was built, in UTC; empty for one on a server or not built by the tool.
-QString builtVersion(const QString &databaseName)
+// When a catalogue was built, as the kiosk can tell without a sync; null
+// for one on a server or not built by the tool.
+QDateTime builtTime(const QString &databaseName)
 {
     if (Database::namesServer(databaseName))
         return {};
     const QFileInfo record(QFileInfo(databaseName).dir().filePath(QLatin1String(kBuildRecord)));
-    if (!record.isFile())
-        return {};
-    return record.lastModified().toUTC().toString(Qt::ISODate);
+    return record.isFile() ? record.lastModified().toUTC() : QDateTime();
 }
 
 const char *const kResultNames[] = {"taken", "current", "refused", "unreachable"};
@@ -87,6 +85,8 @@ KioskMetrics::KioskMetrics(const QString &file, const Parts &parts, QObject *par
       m_attached(m_registry.gauge("vitrana_catalogue_attached", "1 while the catalogue database is attached, else 0.")),
       m_catalogueTaken(m_registry.gauge("vitrana_catalogue_taken_timestamp_seconds",
                                         "When the catalogue shown was taken; 0 before the first.")),
+      m_catalogueBuilt(m_registry.gauge("vitrana_catalogue_built_timestamp_seconds",
+                                        "When the catalogue shown was built; 0 when the kiosk cannot tell.")),
       m_lastPaint(m_registry.gauge("vitrana_last_paint_timestamp_seconds", "When the kiosk's window last painted.")),
       m_openSeconds(m_registry.histogram("vitrana_product_page_open_seconds",
                                          "From a visitor's input to the product page painted with both pictures.",
@@ -156,13 +156,16 @@ void KioskMetrics::watchCatalogue(CatalogueLink *link, const QString &databaseNa
 void KioskMetrics::catalogueAttached()
 {
     m_attached.set(1);
-    if (m_catalogueSource.isEmpty() || m_catalogueSource == m_databaseName)
-        setCatalogue(builtVersion(m_databaseName), m_databaseName);
+    if (m_catalogueSource.isEmpty() || m_catalogueSource == m_databaseName) {
+        const QDateTime built = builtTime(m_databaseName);
+        setCatalogue(built.isValid() ? built.toString(Qt::ISODate) : QString(), m_databaseName, built);
+    }
     writeSoon();
 }
 
-void KioskMetrics::setCatalogue(const QString &version, const QString &source)
+void KioskMetrics::setCatalogue(const QString &version, const QString &source, const QDateTime &built)
 {
+    m_catalogueBuilt.set(built.isValid() ? double(built.toMSecsSinceEpoch()) / 1000.0 : 0);
     if (m_catalogueTaken.value() > 0 && version == m_catalogueVersion && source == m_catalogueSource)
         return;
     m_catalogueVersion = version;

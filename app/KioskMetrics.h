@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
@@ -69,8 +70,8 @@ public:
     // The link exists once the window has been shown.
     void watchCatalogue(CatalogueLink *link, const QString &databaseName);
     // What the shown catalogue is, as whoever brought it knows it (a
-    // sync's version and source); taken as new when it differs.
-    void setCatalogue(const QString &version, const QString &source);
+    // sync's version, source and build time); taken as new when it differs.
+    void setCatalogue(const QString &version, const QString &source, const QDateTime &built);
     SyncFigures &sync() { return m_sync; }
     MetricsRegistry &registry() { return m_registry; }
     MetricsFile &file() { return *m_file; }
@@ -92,6 +93,7 @@ private:
     MetricsRegistry::Counter &m_connectionLosses;
     MetricsRegistry::Gauge &m_attached;
     MetricsRegistry::Gauge &m_catalogueTaken;
+    MetricsRegistry::Gauge &m_catalogueBuilt;
     MetricsRegistry::Gauge &m_lastPaint;
     MetricsRegistry::Histogram &m_openSeconds;
     QString m_catalogueVersion;

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include "app/MainWindow.h"
 #include "app/ProductPage.h"
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int kRuns = 9;
 constexpr int kCachedRuns = 51;
+constexpr int kMetricsRuns = 21;
 const QSize kBox = ProductPage::kPictureBox;
 
 struct Document
@@ -167,6 +170,31 @@ int main(int argc, char **argv)
                         document.name, openMs / sequentialMs, openMs, sequentialMs, kRuns);
             std::printf("productpage.open_%s_vs_naive speedup=%.2f target>=%.1f open_ms=%.2f naive_ms=%.2f\n",
                         document.name, naiveMs / openMs, document.naiveTarget, openMs, naiveMs);
+            std::fflush(stdout);
+        }
+
+        // The kiosk's figures for a fleet's monitor kept and written while
+        // the page opens, against none: the settings file decides for each
+        // window made, and the runs alternate.
+        {
+            const Document &document = documents[0];
+            const QString settings = folder.path(QStringLiteral("vitrana.ini"));
+            folder.makeFolder(QStringLiteral("status"));
+            const auto openWith = [&](bool metrics) {
+                QFile::remove(settings);
+                if (metrics)
+                    folder.writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n");
+                const auto window = windowBefore(document);
+                return timedOpen(*window, document, 2);
+            };
+            const auto [offMs, onMs] =
+                alternatingMedians([&] { return openWith(false); }, [&] { return openWith(true); }, kMetricsRuns);
+            QFile::remove(settings);
+            if (!QFileInfo::exists(folder.path(QStringLiteral("status/vitrana.prom"))))
+                throw Error(QStringLiteral("the metrics file was not written"));
+            std::printf("productpage.open_with_metrics_vs_without ratio=%.3f target<=1.02 with_ms=%.2f without_ms=%.2f "
+                        "runs=%d\n",
+                        onMs / offMs, onMs, offMs, kMetricsRuns);
             std::fflush(stdout);
         }
 

@@ -17,6 +17,8 @@ constexpr auto kPasswordKey = "Database/Password";
 constexpr auto kNameKey = "Database/Name";
 constexpr auto kWebAddressKey = "Link/WebAddress";
 constexpr auto kStaffPinKey = "Kiosk/StaffPin";
+constexpr auto kMetricsFileKey = "Status/MetricsFile";
+constexpr auto kMetricsFileVariable = "VITRANA_METRICS_FILE";
 
 bool &forcedKiosk()
 {
@@ -81,6 +83,9 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             ErrorBox::showError(refusal.message());
     };
     Settings settings;
+    // The kiosk's service names the file node_exporter reads; a site's
+    // own key, even an empty one, wins.
+    settings.m_status.metricsFile = programFolderPath(qEnvironmentVariable(kMetricsFileVariable));
     const QFileInfo info(fileName);
     if (info.exists()) {
         QSettings file(fileName, QSettings::IniFormat);
@@ -95,7 +100,8 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
             settings.m_accessibility = AccessibilitySettings::read(file);
             settings.m_documentAddress = file.value("Link/DocumentAddress").toString().trimmed();
             settings.m_usageFolder = programFolderPath(file.value("Stats/Folder"));
-            settings.m_status.metricsFile = programFolderPath(file.value("Status/MetricsFile"));
+            if (file.contains(kMetricsFileKey))
+                settings.m_status.metricsFile = programFolderPath(file.value(kMetricsFileKey));
             settings.m_status.folder = programFolderPath(file.value("Status/Folder"));
             // Like .pgpass: a password that others can read is no secret, so
             // it is not used; nothing else in the file is secret.

@@ -37,7 +37,8 @@ struct KioskSettings
 struct StatusSettings
 {
     // The figures in Prometheus' text format, for node_exporter's textfile
-    // collector ("/var/lib/prometheus/node-exporter/vitrana.prom").
+    // collector ("/var/lib/prometheus/node-exporter/vitrana.prom"). Without
+    // the key, VITRANA_METRICS_FILE in the environment gives it.
     QString metricsFile;
     // Where SIGUSR1 puts a picture of the screen (screen.png).
     QString folder;

@@ -92,6 +92,10 @@ void TerminationSignals::block()
 {
     const sigset_t set = terminationSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // The kiosk's service starts its compositor with SIGUSR1 ignored, so
+    // that a signal sent to the whole service ends nothing; an ignored
+    // signal would never reach sigwaitinfo() here either.
+    std::signal(SIGUSR1, SIG_DFL);
 }
 
 void TerminationSignals::install(std::function<void()> onSignal)

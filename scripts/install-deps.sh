@@ -43,6 +43,9 @@ packages=(
     # package asks for
     qt6-speech-dev libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher
     speech-dispatcher-espeak-ng espeak-ng qt6-declarative-dev
+    # the kiosk's figures: promtool checks their file, node_exporter serves
+    # it in the tests as on a fleet's kiosks
+    prometheus prometheus-node-exporter curl
 )
 
 missing=()

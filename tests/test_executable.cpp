@@ -725,6 +725,75 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
         QCOMPARE(display.geometry(display.windows(browser).value(mainWindowTitle())), QRect(QPoint(), display.size()));
     }
+
+    // SIGUSR1 asks for a picture of the screen: the message box over the
+    // window is in it exactly as the X server shows them, written whole
+    // to the folder of the settings and soon.
+    void screenPictureOnRequest()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
+        VirtualDisplay display(QSize(1280, 1024));
+        QVERIFY2(display.ready(), "Xvfb did not start");
+        const auto folder = catalogueFolder();
+        const QString settings = folder->path(QStringLiteral("missing.ini"));
+        // A catalogue out of reach: its message box stays until answered.
+        writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")));
+        folder->makeFolder(QStringLiteral("status"));
+        checked([&] {
+            QSettings status(settings, QSettings::IniFormat);
+            status.setValue(QStringLiteral("Status/Folder"), folder->path(QStringLiteral("status")));
+            status.setValue(QStringLiteral("Kiosk/AttractSeconds"), 0);
+            status.sync();
+            QCOMPARE(status.status(), QSettings::NoError);
+        });
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings},
+                        display.environment());
+        QStringList both{mainWindowTitle(), kTitle};
+        both.sort();
+        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), both, kTimeLimit);
+        const QImage seen = display.screenshot();
+        QVERIFY(!seen.isNull());
+
+        const QString picture = folder->path(QStringLiteral("status/screen.png"));
+        QElapsedTimer asked;
+        asked.start();
+        QCOMPARE(::kill(pid_t(browser.process().processId()), SIGUSR1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(picture), kTimeLimit);
+        qInfo("The picture was there %lld ms after the signal", asked.elapsed());
+        // Nothing but the picture itself: no temporary file left beside it.
+        QCOMPARE(QDir(folder->path(QStringLiteral("status"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("screen.png")});
+        const QImage written(picture);
+        QCOMPARE(written.size(), seen.size());
+        qsizetype different = 0;
+        const QImage a = written.convertToFormat(QImage::Format_RGB32), b = seen.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                different += a.pixel(x, y) != b.pixel(x, y);
+        }
+        QVERIFY2(different == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(different)));
+        QCOMPARE(browser.process().state(), QProcess::Running);
+    }
+
+    // Without the setting SIGUSR1 is ignored: no picture, and the program
+    // runs on until it is told to end.
+    void noScreenPictureWithoutTheSetting()
+    {
+        const auto folder = catalogueFolder();
+        Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder()}, offscreen());
+        QProcess &process = browser.process();
+        QVERIFY(process.waitForStarted(kTimeLimit));
+        QTRY_VERIFY_WITH_TIMEOUT(browser.openFiles().contains(canonical(folder->databasePath())), kTimeLimit);
+        const QStringList before = QDir(folder->folder()).entryList(QDir::AllEntries | QDir::Hidden);
+        // Taken in the order of their numbers: SIGUSR1 first.
+        QCOMPARE(::kill(pid_t(process.processId()), SIGUSR1), 0);
+        process.terminate();
+        QVERIFY2(process.waitForFinished(kTimeLimit), "SIGTERM did not end the browser");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QDir(folder->folder()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
 };
 
 VITRANA_TEST_MAIN(ExecutableTest)
