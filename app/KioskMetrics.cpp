@@ -113,14 +113,13 @@ KioskMetrics::KioskMetrics(const QString &file, const Parts &parts, QObject *par
         m_idleReturns.increment();
         writeSoon();
     });
+    // Pages and searches come many to a visit and go out with the next
+    // write; none is asked for while a page is being opened.
     parts.usage->setListener([this](const char *event) {
         if (qstrcmp(event, UsageLog::kProductShown) == 0)
             m_productPages.increment();
         else if (qstrcmp(event, UsageLog::kSearch) == 0)
             m_searches.increment();
-        else
-            return;
-        writeSoon();
     });
     m_latency = new ProductOpenLatency(parts.productPage, this);
     connect(m_latency, &ProductOpenLatency::measured, this, [this](double seconds) { m_openSeconds.observe(seconds); });

@@ -383,6 +383,15 @@ private:
         });
     }
 
+    // Settings naming a catalogue that is not there: the browser starts
+    // with a message box over its window.
+    QString missingCatalogueSettings(const Sandbox &folder, int idleSeconds)
+    {
+        const QString settings = folder.path(QStringLiteral("missing.ini"));
+        writeSettings(settings, folder.path(QStringLiteral("MISSING.GDB")), idleSeconds);
+        return settings;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -712,10 +721,9 @@ private Q_SLOTS:
         VirtualDisplay display(QSize(1280, 1024));
         QVERIFY2(display.ready(), "Xvfb did not start");
         const auto folder = catalogueFolder();
-        const QString settings = folder->path(QStringLiteral("missing.ini"));
         // Long enough for the box to be seen through the window-system
         // tools on a loaded machine before the kiosk closes it.
-        writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")), 3);
+        const QString settings = missingCatalogueSettings(*folder, 3);
         Program browser(kBrowser, {QStringLiteral("--catalogue"), folder->folder(), QStringLiteral("--settings"), settings,
                                    QStringLiteral("--kiosk")},
                         display.environment());
@@ -733,13 +741,12 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
+        const auto folder = catalogueFolder();
+        folder->makeFolder(QStringLiteral("status"));
+        // Its message box stays until it is answered.
+        const QString settings = missingCatalogueSettings(*folder, 0);
         VirtualDisplay display(QSize(1280, 1024));
         QVERIFY2(display.ready(), "Xvfb did not start");
-        const auto folder = catalogueFolder();
-        const QString settings = folder->path(QStringLiteral("missing.ini"));
-        // A catalogue out of reach: its message box stays until answered.
-        writeSettings(settings, folder->path(QStringLiteral("MISSING.GDB")));
-        folder->makeFolder(QStringLiteral("status"));
         checked([&] {
             QSettings status(settings, QSettings::IniFormat);
             status.setValue(QStringLiteral("Status/Folder"), folder->path(QStringLiteral("status")));
