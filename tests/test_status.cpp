@@ -13,6 +13,7 @@
 #include "MainWindowFixture.h"
 #include "app/IdleReturn.h"
 #include "app/KioskMetrics.h"
+#include "app/PageFlow.h"
 #include "platform/MetricsFile.h"
 
 using namespace vitrana;
@@ -104,10 +105,10 @@ class StatusTest : public QObject
                 QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(letter), Qt::NoModifier);
             QTRY_COMPARE(m_window->dm()->productSearch()->text(), QStringLiteral("Tap"));
             QTest::keyClick(box, Qt::Key_Return);
-            QCOMPARE(currentPage(*m_window), int(MainWindow::ProductPageIndex));
+            QCOMPARE(currentPage(*m_window), int(PageFlow::Product));
             waitForPictures(*m_window);
             m_window->idleReturn()->setInterval(std::chrono::milliseconds(50));
-            QTRY_COMPARE(currentPage(*m_window), int(MainWindow::HomePageIndex));
+            QTRY_COMPARE(currentPage(*m_window), int(PageFlow::Home));
         });
     }
 
