@@ -111,6 +111,8 @@ void CatalogueLifecycle::offerLanguages()
 
 void CatalogueLifecycle::unavailable(const QString &message, bool wasAttached)
 {
+    if (wasAttached)
+        Q_EMIT lost();
     Q_EMIT going();
     m_flow->show(PageFlow::Home);
     Q_EMIT reaching(true);

@@ -48,6 +48,9 @@ Q_SIGNALS:
     void going();
     // A new catalogue is taken: pictures decoded from the old one go.
     void replaced();
+    // The connection to the attached catalogue broke; it is being reached
+    // again.
+    void lost();
 
 private:
     void attached();

@@ -130,6 +130,7 @@ void KioskIdle::startSlideshow()
         return;
     m_idle->setSwallowInput(true);
     m_attract->start(slides);
+    Q_EMIT slideshowStarted();
 }
 
 } // namespace vitrana

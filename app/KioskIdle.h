@@ -47,6 +47,9 @@ public:
     // Closes the preview and report windows.
     void closeSecondaryWindows();
 
+Q_SIGNALS:
+    void slideshowStarted();
+
 private:
     void startSlideshow();
     bool secondaryWindowShown() const;

@@ -7,18 +7,17 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "app/AttractLoop.h"
-#include "app/HomePage.h"
-#include "app/IdleReturn.h"
+#include "app/BrowsingSession.h"
+#include "app/CatalogueLifecycle.h"
+#include "app/KioskIdle.h"
+#include "app/PageFlow.h"
 #include "app/ProductOpenLatency.h"
-#include "app/ProductPage.h"
-#include "data/CatalogueLink.h"
+#include "app/UsageCounting.h"
 #include "data/Database.h"
 #include "platform/JpegLoader.h"
 #include "platform/MetricsFile.h"
 #include "platform/ProcessFigures.h"
-#include "platform/ProgramFolder.h"
-#include "platform/UsageLog.h"
+#include "platform/Settings.h"
 
 namespace vitrana {
 
@@ -72,7 +71,7 @@ const std::vector<double> &KioskMetrics::openBuckets()
     return buckets;
 }
 
-KioskMetrics::KioskMetrics(const QString &file, const Parts &parts, QObject *parent)
+KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, const Parts &parts, QObject *parent)
     : QObject(parent), m_sync(m_registry),
       m_productPages(m_registry.counter("vitrana_product_pages_total", "Product pages shown to visitors.")),
       m_searches(m_registry.counter("vitrana_searches_total", "Searches, once per visit to the search page.")),
@@ -91,7 +90,7 @@ KioskMetrics::KioskMetrics(const QString &file, const Parts &parts, QObject *par
       m_openSeconds(m_registry.histogram("vitrana_product_page_open_seconds",
                                          "From a visitor's input to the product page painted with both pictures.",
                                          openBuckets())),
-      m_window(parts.window), m_attractLoop(parts.attractLoop)
+      m_databaseName(databaseName), m_window(parts.window)
 {
     m_registry.setInfo("vitrana_build_info", "The browser's version.",
                        {{"version", QCoreApplication::applicationVersion()}});
@@ -100,30 +99,44 @@ KioskMetrics::KioskMetrics(const QString &file, const Parts &parts, QObject *par
     auto &resident = m_registry.gauge("vitrana_resident_memory_bytes", "The browser's resident memory.");
     auto &failures = m_registry.counter("vitrana_picture_decode_failures_total", "Pictures that could not be decoded.");
 
-    connect(parts.home, &HomePage::languageChosen, this, [this] {
+    // A visit begins with a language chosen on the home page (or on a
+    // slide shown there); switching languages on the way is the same visit.
+    connect(parts.flow, &PageFlow::shown, this, [this](PageFlow::Page page) {
+        if (page == PageFlow::Home)
+            m_visiting = false;
+    });
+    connect(parts.session, &BrowsingSession::languageChosen, this, [this] {
+        if (std::exchange(m_visiting, true))
+            return;
         m_visits.increment();
-        m_visiting = true;
         writeSoon();
     });
-    connect(parts.idleReturn, &IdleReturn::idle, this, [this] {
-        // Once per visit left behind: a home page nobody touched is not
-        // brought back again.
-        if (!std::exchange(m_visiting, false))
-            return;
+    // Only the idle return ends a visit; one on a home page nobody touched
+    // ends nothing.
+    connect(parts.session, &BrowsingSession::visitEnded, this, [this] {
         m_idleReturns.increment();
+        writeSoon();
+    });
+    connect(parts.idle, &KioskIdle::slideshowStarted, this, [this] {
+        m_slideshows.increment();
         writeSoon();
     });
     // Pages and searches come many to a visit and go out with the next
     // write; none is asked for while a page is being opened.
-    parts.usage->setListener([this](const char *event) {
-        if (qstrcmp(event, UsageLog::kProductShown) == 0)
-            m_productPages.increment();
-        else if (qstrcmp(event, UsageLog::kSearch) == 0)
-            m_searches.increment();
+    connect(parts.session, &BrowsingSession::productOpened, this, [this] { m_productPages.increment(); });
+    connect(parts.usage, &UsageCounting::searchCounted, this, [this] { m_searches.increment(); });
+    connect(parts.catalogue, &CatalogueLifecycle::reaching, this, [this](bool reaching) {
+        if (reaching)
+            catalogueGone();
+        else
+            catalogueAttached();
+    });
+    connect(parts.catalogue, &CatalogueLifecycle::lost, this, [this] {
+        m_connectionLosses.increment();
+        writeSoon();
     });
     m_latency = new ProductOpenLatency(parts.productPage, this);
     connect(m_latency, &ProductOpenLatency::measured, this, [this](double seconds) { m_openSeconds.observe(seconds); });
-    m_attractLoop->installEventFilter(this);
     m_window->installEventFilter(this);
     m_heartbeat.setInterval(kPaintHeartbeat);
     connect(&m_heartbeat, &QTimer::timeout, this, [this] {
@@ -140,16 +153,16 @@ KioskMetrics::KioskMetrics(const QString &file, const Parts &parts, QObject *par
 
 KioskMetrics::~KioskMetrics() = default;
 
-void KioskMetrics::watchCatalogue(CatalogueLink *link, const QString &databaseName)
+KioskMetrics *KioskMetrics::forSettings(const Settings &settings, const Parts &parts)
 {
-    m_databaseName = databaseName;
-    connect(link, &CatalogueLink::attached, this, &KioskMetrics::catalogueAttached);
-    connect(link, &CatalogueLink::unavailable, this, [this](const QString &, bool wasAttached) {
-        m_attached.set(0);
-        if (wasAttached)
-            m_connectionLosses.increment();
-        writeSoon();
-    });
+    const QString file = settings.status().metricsFile;
+    return file.isEmpty() ? nullptr : new KioskMetrics(file, settings.databaseName(), parts, parts.window);
+}
+
+void KioskMetrics::catalogueGone()
+{
+    m_attached.set(0);
+    writeSoon();
 }
 
 void KioskMetrics::catalogueAttached()
@@ -178,10 +191,6 @@ bool KioskMetrics::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::UpdateRequest)
         m_lastPaint.set(nowSeconds());
-    else if (watched == m_attractLoop && event->type() == QEvent::Show) {
-        m_slideshows.increment();
-        writeSoon();
-    }
     return QObject::eventFilter(watched, event);
 }
 

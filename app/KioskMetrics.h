@@ -12,14 +12,15 @@ class QWidget;
 
 namespace vitrana {
 
-class AttractLoop;
-class CatalogueLink;
-class HomePage;
-class IdleReturn;
+class BrowsingSession;
+class CatalogueLifecycle;
+class KioskIdle;
 class MetricsFile;
+class PageFlow;
 class ProductOpenLatency;
 class ProductPage;
-class UsageLog;
+class Settings;
+class UsageCounting;
 
 // What a catalogue sync did, for the fleet's monitor; safe to call from
 // the sync's own thread.
@@ -40,21 +41,22 @@ private:
 // collector): what catalogue it shows and since when, whether the
 // catalogue is reachable, what its visitors did, how long they waited for
 // a product page, its memory and the time its window last painted. It
-// only listens to the window's parts; the file is written by a worker
-// every half minute and soon after anything worth a look.
+// only listens to the rooms that act for the visitor; the file is written
+// by a worker every half minute and soon after anything worth a look.
 class KioskMetrics : public QObject
 {
     Q_OBJECT
 public:
-    // The parts it listens to; all belong to the window.
+    // What it listens to; all belong to the window.
     struct Parts
     {
         QWidget *window;
-        HomePage *home;
+        BrowsingSession *session;
+        PageFlow *flow;
         ProductPage *productPage;
-        IdleReturn *idleReturn;
-        AttractLoop *attractLoop;
-        UsageLog *usage;
+        KioskIdle *idle;
+        UsageCounting *usage;
+        CatalogueLifecycle *catalogue;
     };
 
     // Product page latencies, 5 ms to a second and a few beyond.
@@ -64,11 +66,13 @@ public:
     // paint, not that nothing moved.
     static constexpr std::chrono::seconds kPaintHeartbeat{10};
 
-    KioskMetrics(const QString &file, const Parts &parts, QObject *parent);
+    // file is written; databaseName is the catalogue the kiosk attaches.
+    KioskMetrics(const QString &file, const QString &databaseName, const Parts &parts, QObject *parent);
     ~KioskMetrics() override;
 
-    // The link exists once the window has been shown.
-    void watchCatalogue(CatalogueLink *link, const QString &databaseName);
+    // The figures the settings ask for ([Status] MetricsFile), owned by
+    // the window; none without the setting.
+    static KioskMetrics *forSettings(const Settings &settings, const Parts &parts);
     // What the shown catalogue is, as whoever brought it knows it (a
     // sync's version, source and build time); taken as new when it differs.
     void setCatalogue(const QString &version, const QString &source, const QDateTime &built);
@@ -81,6 +85,7 @@ protected:
 
 private:
     void catalogueAttached();
+    void catalogueGone();
     void writeSoon();
 
     MetricsRegistry m_registry;
@@ -100,7 +105,6 @@ private:
     QString m_catalogueSource;
     QString m_databaseName;
     QWidget *m_window;
-    QWidget *m_attractLoop;
     QTimer m_heartbeat;
     bool m_visiting = false;
     ProductOpenLatency *m_latency;

@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,6 +11,7 @@
 #include "app/DesignStage.h"
 #include "app/HomePage.h"
 #include "app/IdleReturn.h"
+#include "app/KioskMetrics.h"
 #include "app/ListPage.h"
 #include "app/MenuPage.h"
 #include "app/ProductPage.h"
@@ -39,7 +39,6 @@ MainWindow::PreviewOpener &previewOpener()
     static MainWindow::PreviewOpener opener;
     return opener;
 }
-
 } // namespace
 
 MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
@@ -158,6 +157,7 @@ void MainWindow::buildParts()
         if (auto *page = qobject_cast<ListPage *>(m_flow->currentPanel()))
             page->list()->setFocus();
     });
+    KioskMetrics::forSettings(m_settings, {this, m_session, m_flow, m_productPage, m_idle, m_usageCounting, m_catalogue});
 }
 
 void MainWindow::connectPages()

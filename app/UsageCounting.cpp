@@ -32,8 +32,10 @@ void UsageCounting::searchPageLeft()
     // the search page is left: not once per letter typed, nor again on
     // coming back to the same words from a product.
     const QString words = m_searchPage->searchBox()->text().simplified();
-    if (!words.isEmpty() && words != m_countedSearch)
+    if (!words.isEmpty() && words != m_countedSearch) {
         m_log.recordSearch(m_session->captions().language, words);
+        Q_EMIT searchCounted();
+    }
     m_countedSearch = words;
 }
 

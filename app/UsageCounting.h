@@ -20,6 +20,10 @@ public:
     UsageCounting(BrowsingSession *session, PageFlow *flow, SearchPage *searchPage, UsageLog &log,
                   QObject *parent = nullptr);
 
+Q_SIGNALS:
+    // A search was counted, with the words the visitor settled on.
+    void searchCounted();
+
 private:
     void searchPageLeft();
 

@@ -15,6 +15,7 @@
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenPicture.h"
 #include "platform/ServiceManager.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
@@ -147,6 +148,11 @@ int main(int argc, char *argv[])
     // The home page itself: it covers its sheet, which Qt then no longer paints.
     vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("suiImagePanel1")));
     vitrana::ServiceManager::startWatchdog(&frMain);
+    // SIGUSR1: a picture of the screen for the staff, only where [Status]
+    // names a folder for it.
+    if (const QString folder = frMain.settings().status().folder; !folder.isEmpty())
+        vitrana::TerminationSignals::setRequestAction(
+            [path = folder + QStringLiteral("/screen.png")] { vitrana::ScreenPicture::saveLater(path); });
     frMain.showOnScreen(start.kiosk);
     const int status = QApplication::exec();
     // Stopped while it was still attaching (early SIGTERM, a server gone

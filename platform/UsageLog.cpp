@@ -99,8 +99,6 @@ void UsageLog::recordSearch(const QString &language, const QString &text)
 
 void UsageLog::append(const char *event, const QString &language, const QString &value)
 {
-    if (m_listener)
-        m_listener(event);
     if (!enabled())
         return;
     const QDateTime now = m_clock();

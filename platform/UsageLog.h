@@ -44,11 +44,6 @@ public:
     QString folder() const { return m_folder; }
     static QString fileNameFor(const QDate &day);
 
-    // Told of every event counted, whether a folder is set or not: the
-    // fleet's figures count the same events.
-    using Listener = std::function<void(const char *event)>;
-    void setListener(Listener listener) { m_listener = std::move(listener); }
-
     void recordProductShown(const QString &language, const QString &code);
     void recordLanguageChosen(const QString &language);
     void recordSearch(const QString &language, const QString &text);
@@ -65,7 +60,6 @@ private:
     Clock m_clock;
     std::shared_ptr<Writer> m_writer;
     std::unique_ptr<QThreadPool> m_thread;
-    Listener m_listener;
 };
 
 } // namespace vitrana

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "MainWindowFixture.h"
+#include "app/AttractLoop.h"
 #include "app/IdleReturn.h"
 #include "app/KioskMetrics.h"
 #include "app/PageFlow.h"
@@ -41,6 +42,17 @@ QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the file holds each of these samples with its value.
+bool shows(const QString &file, const QMap<QString, double> &expected)
+{
+    const QMap<QString, double> samples = samplesIn(contentsOf(file));
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (!samples.contains(it.key()) || samples.value(it.key()) != it.value())
+            return false;
+    }
+    return true;
 }
 
 // The warnings of one logging category, from whichever thread.
@@ -155,15 +167,8 @@ private Q_SLOTS:
             {QStringLiteral("vitrana_sync_attempts_total{result=\"taken\"}"), 0},
             {QStringLiteral("vitrana_catalogue_info{version=\"\",source=\"%1\"}").arg(source), 1},
         };
-        const auto matches = [&expected](const QMap<QString, double> &samples) {
-            for (auto it = expected.begin(); it != expected.end(); ++it) {
-                if (!samples.contains(it.key()) || samples.value(it.key()) != it.value())
-                    return false;
-            }
-            return true;
-        };
         // Within a second or so of the return home.
-        QTRY_VERIFY_WITH_TIMEOUT(matches(samplesIn(contentsOf(file))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(file, expected), 5000);
         const QMap<QString, double> samples = samplesIn(contentsOf(file));
         for (const char *time : {"vitrana_last_paint_timestamp_seconds", "vitrana_catalogue_taken_timestamp_seconds"})
             QVERIFY2(samples.value(QLatin1String(time)) >= started - 1, time);
@@ -213,6 +218,41 @@ private Q_SLOTS:
             if (!it.key().startsWith(QLatin1String("vitrana_catalogue_info")))
                 QVERIFY2(scraped.contains(it.key()) && scraped.value(it.key()) == it.value(), qPrintable(it.key()));
         }
+    }
+
+    // A visit begins with a language chosen on the home page: one switched
+    // to on the way is the same visit; home and a language again is the
+    // next. Nobody walked away, so no idle return.
+    void aVisitBeginsOnTheHomePage()
+    {
+        m_sandbox->writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n"
+                                                            "[Kiosk]\nAttractSeconds=0\n");
+        Boxes boxes;
+        startWindow(m_window, boxes);
+        for (const char *button : {"btMTurkce", "btTS2_Ingilizce", "btTS2AnaSayfa", "btMIngilizce"})
+            click(m_window.get(), QLatin1String(button));
+        QCOMPARE(currentPage(*m_window), int(PageFlow::Menu));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(m_sandbox->path(QStringLiteral("status/vitrana.prom")),
+                                       {{QStringLiteral("vitrana_visits_total"), 2},
+                                        {QStringLiteral("vitrana_idle_returns_total"), 0}}),
+                                 5000);
+        QCOMPARE(boxes.errors(), QStringList());
+    }
+
+    // The slideshow on a home page left alone is counted when it starts,
+    // and is no visit.
+    void aSlideshowIsCounted()
+    {
+        m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/TAP-10001.jpg"));
+        m_sandbox->writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n"
+                                                            "[Kiosk]\nAttractSeconds=1\n");
+        Boxes boxes;
+        startWindow(m_window, boxes);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->attractLoop()->running(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(m_sandbox->path(QStringLiteral("status/vitrana.prom")),
+                                       {{QStringLiteral("vitrana_slideshow_starts_total"), 1},
+                                        {QStringLiteral("vitrana_visits_total"), 0}}),
+                                 5000);
     }
 
     // A file where the folder should be: the figures cannot be written,
