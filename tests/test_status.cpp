@@ -15,6 +15,7 @@
 #include "app/IdleReturn.h"
 #include "app/KioskMetrics.h"
 #include "app/PageFlow.h"
+#include "data/CatalogueLink.h"
 #include "platform/MetricsFile.h"
 
 using namespace vitrana;
@@ -253,6 +254,24 @@ private Q_SLOTS:
                                        {{QStringLiteral("vitrana_slideshow_starts_total"), 1},
                                         {QStringLiteral("vitrana_visits_total"), 0}}),
                                  5000);
+    }
+
+    // The attachment taken away under the kiosk: one loss, and attached
+    // again once the kiosk has come back by itself.
+    void aLostConnectionIsCounted()
+    {
+        m_sandbox->writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n"
+                                                            "[Kiosk]\nAttractSeconds=0\n");
+        Boxes boxes;
+        startWindow(m_window, boxes);
+        m_window->catalogueLink()->setPauseScale(0.05);
+        endOtherAttachments(m_sandbox->databasePath());
+        click(m_window.get(), QStringLiteral("btMTurkce"));
+        QTRY_COMPARE(boxes.errors().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(m_sandbox->path(QStringLiteral("status/vitrana.prom")),
+                                       {{QStringLiteral("vitrana_catalogue_connection_losses_total"), 1},
+                                        {QStringLiteral("vitrana_catalogue_attached"), 1}}),
+                                 15000);
     }
 
     // A file where the folder should be: the figures cannot be written,
