@@ -4,7 +4,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
 
 #include "app/BrowsingSession.h"
@@ -27,18 +30,38 @@ double nowSeconds()
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-// The catalogue tool's build leaves this file in every catalogue it makes,
-// and only a build writes it: its time is when the catalogue was made.
+// The catalogue tool's sync leaves this record of the published version
+// it brought in the catalogue folder. Its build leaves the other in every
+// catalogue it makes, and only a build writes it: the file's time is when
+// the catalogue was made. A synced folder's files carry no times of their
+// own, so the sync's record comes first.
+constexpr auto kSyncRecord = ".vitrana-catalogue.json";
 constexpr auto kBuildRecord = ".vitrana-build.json";
 
-// When a catalogue was built, as the kiosk can tell without a sync; null
-// for one on a server or not built by the tool.
-QDateTime builtTime(const QString &databaseName)
+struct CatalogueVersion
+{
+    QString version;
+    QDateTime built;
+};
+
+// Which catalogue the kiosk shows, as its folder tells; nothing for one on
+// a server or one that neither a sync nor a build of the tool made.
+CatalogueVersion shownVersion(const QString &databaseName)
 {
     if (Database::namesServer(databaseName))
         return {};
-    const QFileInfo record(QFileInfo(databaseName).dir().filePath(QLatin1String(kBuildRecord)));
-    return record.isFile() ? record.lastModified().toUTC() : QDateTime();
+    const QDir folder = QFileInfo(databaseName).dir();
+    QFile synced(folder.filePath(QLatin1String(kSyncRecord)));
+    if (synced.open(QIODevice::ReadOnly)) {
+        const QJsonObject record = QJsonDocument::fromJson(synced.read(64 * 1024)).object();
+        return {record.value(QStringLiteral("version")).toString(),
+                QDateTime::fromString(record.value(QStringLiteral("time")).toString(), Qt::ISODate)};
+    }
+    const QFileInfo built(folder.filePath(QLatin1String(kBuildRecord)));
+    if (!built.isFile())
+        return {};
+    const QDateTime time = built.lastModified().toUTC();
+    return {time.toString(Qt::ISODate), time};
 }
 
 const char *const kResultNames[] = {"taken", "current", "refused", "unreachable"};
@@ -168,22 +191,14 @@ void KioskMetrics::catalogueGone()
 void KioskMetrics::catalogueAttached()
 {
     m_attached.set(1);
-    if (m_catalogueSource.isEmpty() || m_catalogueSource == m_databaseName) {
-        const QDateTime built = builtTime(m_databaseName);
-        setCatalogue(built.isValid() ? built.toString(Qt::ISODate) : QString(), m_databaseName, built);
-    }
-    writeSoon();
-}
-
-void KioskMetrics::setCatalogue(const QString &version, const QString &source, const QDateTime &built)
-{
+    const auto [version, built] = shownVersion(m_databaseName);
     m_catalogueBuilt.set(built.isValid() ? double(built.toMSecsSinceEpoch()) / 1000.0 : 0);
-    if (m_catalogueTaken.value() > 0 && version == m_catalogueVersion && source == m_catalogueSource)
-        return;
-    m_catalogueVersion = version;
-    m_catalogueSource = source;
-    m_registry.setInfo(kCatalogueInfo, kCatalogueInfoHelp, {{"version", version}, {"source", source}});
-    m_catalogueTaken.set(nowSeconds());
+    // Attached again to the same catalogue, nothing new was taken.
+    if (m_catalogueTaken.value() == 0 || version != m_catalogueVersion) {
+        m_catalogueVersion = version;
+        m_registry.setInfo(kCatalogueInfo, kCatalogueInfoHelp, {{"version", version}, {"source", m_databaseName}});
+        m_catalogueTaken.set(nowSeconds());
+    }
     writeSoon();
 }
 

@@ -73,9 +73,6 @@ public:
     // The figures the settings ask for ([Status] MetricsFile), owned by
     // the window; none without the setting.
     static KioskMetrics *forSettings(const Settings &settings, const Parts &parts);
-    // What the shown catalogue is, as whoever brought it knows it (a
-    // sync's version, source and build time); taken as new when it differs.
-    void setCatalogue(const QString &version, const QString &source, const QDateTime &built);
     SyncFigures &sync() { return m_sync; }
     MetricsRegistry &registry() { return m_registry; }
     MetricsFile &file() { return *m_file; }
@@ -102,7 +99,6 @@ private:
     MetricsRegistry::Gauge &m_lastPaint;
     MetricsRegistry::Histogram &m_openSeconds;
     QString m_catalogueVersion;
-    QString m_catalogueSource;
     QString m_databaseName;
     QWidget *m_window;
     QTimer m_heartbeat;

@@ -256,6 +256,51 @@ private Q_SLOTS:
                                  5000);
     }
 
+    // Which catalogue is shown, as its folder tells: the version a sync
+    // brought (its files' times are all the same in a synced folder), or
+    // the time the tool built it, or nothing.
+    void theCatalogueShownIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("syncRecord");
+        QTest::addColumn<QDateTime>("buildTime");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<double>("builtSeconds");
+        const QDateTime made(QDate(2026, 12, 1), QTime(9, 30), Qt::UTC);
+        QTest::newRow("synced") << QByteArray(R"({"commit": "5f2a", "version": "20261215.174500-5f2a0c1d9e3b",)"
+                                              R"( "time": "2026-12-15T17:45:00Z"})")
+                                << QDateTime::fromSecsSinceEpoch(0, Qt::UTC)
+                                << QStringLiteral("20261215.174500-5f2a0c1d9e3b")
+                                << double(QDateTime(QDate(2026, 12, 15), QTime(17, 45), Qt::UTC).toSecsSinceEpoch());
+        QTest::newRow("built") << QByteArray() << made << QStringLiteral("2026-12-01T09:30:00Z")
+                               << double(made.toSecsSinceEpoch());
+        QTest::newRow("neither") << QByteArray() << QDateTime() << QString() << 0.0;
+    }
+
+    void theCatalogueShownIsNamed()
+    {
+        QFETCH(QByteArray, syncRecord);
+        QFETCH(QDateTime, buildTime);
+        QFETCH(QString, version);
+        QFETCH(double, builtSeconds);
+        if (!syncRecord.isEmpty())
+            m_sandbox->writeFile(QStringLiteral(".vitrana-catalogue.json"), syncRecord);
+        if (buildTime.isValid()) {
+            m_sandbox->writeFile(QStringLiteral(".vitrana-build.json"), "{}");
+            QFile record(m_sandbox->path(QStringLiteral(".vitrana-build.json")));
+            QVERIFY(record.open(QIODevice::ReadWrite));
+            QVERIFY(record.setFileTime(buildTime, QFileDevice::FileModificationTime));
+        }
+        m_sandbox->writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n"
+                                                            "[Kiosk]\nAttractSeconds=0\n");
+        Boxes boxes;
+        startWindow(m_window, boxes);
+        const QString info = QStringLiteral("vitrana_catalogue_info{version=\"%1\",source=\"%2\"}")
+                                 .arg(version, m_window->settings().databaseName());
+        const QString built = QStringLiteral("vitrana_catalogue_built_timestamp_seconds");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shows(m_sandbox->path(QStringLiteral("status/vitrana.prom")), {{info, 1}, {built, builtSeconds}}), 5000);
+    }
+
     // The attachment taken away under the kiosk: one loss, and attached
     // again once the kiosk has come back by itself.
     void aLostConnectionIsCounted()
