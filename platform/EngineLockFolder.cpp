@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +41,82 @@ void makePrivateFolder(const QString &folder)
     if ((info.st_mode & 0077) != 0)
         throw refusal(folder, QStringLiteral("other users can reach it"));
 }
+
+constexpr const char *kProcessFolderPrefix = "process-";
+constexpr const char *kMarker = "alive";
+constexpr const char *kGuard = ".taking";
+
+// Held from before a process sweeps until its own folder's marker is
+// locked, so no process takes the just-made folder of another for one
+// whose owner is gone.
+class Guard
+{
+public:
+    explicit Guard(const QString &folder)
+        : m_fd(::open(QFile::encodeName(QDir(folder).filePath(QLatin1String(kGuard))).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        if (m_fd < 0)
+            throw refusal(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(m_fd);
+                throw refusal(folder, QString::fromLocal8Bit(std::strerror(error)));
+            }
+        }
+    }
+    ~Guard() { ::close(m_fd); }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+
+private:
+    int m_fd;
+};
+
+// A folder whose marker can be locked belongs to no living process; one
+// without a marker was left by a process killed while making it (the
+// guard keeps out those still making theirs).
+void removeAbandoned(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList({QLatin1String(kProcessFolderPrefix) + QLatin1Char('*')},
+                                                     QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : names) {
+        QDir processFolder(QDir(folder).filePath(name));
+        const int marker = ::open(QFile::encodeName(processFolder.filePath(QLatin1String(kMarker))).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const bool abandoned = marker < 0 ? errno == ENOENT : ::flock(marker, LOCK_EX | LOCK_NB) == 0;
+        if (abandoned)
+            processFolder.removeRecursively();
+        if (marker >= 0)
+            ::close(marker);
+    }
+}
+
+// Makes the process's folder and locks its marker for as long as the
+// process lives; the descriptor is never closed.
+QString takeProcessFolder(const QString &folder)
+{
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QLatin1String(kProcessFolderPrefix)) + "XXXXXX");
+    if (!::mkdtemp(pattern.data()))
+        throw refusal(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    const QString taken = QFile::decodeName(pattern);
+    const int marker = ::open(QFile::encodeName(QDir(taken).filePath(QLatin1String(kMarker))).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (marker < 0 || ::flock(marker, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        QDir(taken).removeRecursively();
+        throw refusal(taken, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return taken;
+}
+
+// The folder this process took, once taken.
+QString &takenByThisProcess()
+{
+    static QString taken;
+    return taken;
+}
 } // namespace
 
 QString EngineLockFolder::ownFolder()
@@ -49,12 +129,23 @@ QString EngineLockFolder::ownFolder()
 
 QString EngineLockFolder::useOwn()
 {
-    if (qEnvironmentVariableIsSet(kVariable))
-        return qEnvironmentVariable(kVariable);
+    const QString set = qEnvironmentVariable(kVariable);
+    if (!set.isEmpty() && set == takenByThisProcess())
+        return set;
+    if (qEnvironmentVariableIsSet(kVariable) && set != qEnvironmentVariable(kTakenVariable))
+        return set;
     const QString folder = ownFolder();
     makePrivateFolder(folder);
-    qputenv(kVariable, QFile::encodeName(folder));
-    return folder;
+    QString taken;
+    {
+        const Guard guard(folder);
+        removeAbandoned(folder);
+        taken = takeProcessFolder(folder);
+    }
+    takenByThisProcess() = taken;
+    qputenv(kVariable, QFile::encodeName(taken));
+    qputenv(kTakenVariable, QFile::encodeName(taken));
+    return taken;
 }
 
 } // namespace vitrana

@@ -118,15 +118,6 @@ ToolRun CrashSafeBuildTest::build(const QString &source, const QString &out, con
         environment.insert(QStringLiteral("VITRANA_CRASH_ONLY"), kill->only);
         environment.insert(QStringLiteral("VITRANA_CRASH_LOG"), path(QStringLiteral("points.log")));
         QFile::remove(path(QStringLiteral("points.log")));
-        // An engine killed inside its shared lock tables can leave a mutex
-        // there held for ever, and every later engine of this user that
-        // shares the folder then waits on it; each killed build gets a lock
-        // folder of its own so the tests and programs after it never meet one.
-        const QString lockFolder = path(QStringLiteral("lock-%1").arg(kill->at));
-        if (!QDir().mkpath(lockFolder)
-            || !QFile::setPermissions(lockFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-            throw Error(QStringLiteral("cannot make the killed build's lock folder"));
-        environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
         // The address sanitizer wants its runtime loaded first; the
         // preloaded library is built without it and intercepts nothing it
         // needs.

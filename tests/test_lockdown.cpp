@@ -146,6 +146,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("taken");
         QTest::newRow("made for the user") << "" << "" << true;
         QTest::newRow("set before is kept") << "set" << "" << true;
+        QTest::newRow("a parent's is not shared") << "parent" << "" << true;
         QTest::newRow("one others can reach is refused") << "" << "open" << false;
         QTest::newRow("a link is refused") << "" << "link" << false;
         QTest::newRow("a file is refused") << "" << "file" << false;
@@ -161,6 +162,8 @@ private Q_SLOTS:
         const EnvironmentGuard xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         const QString preset = runtime.filePath(QStringLiteral("chosen by the service"));
         const EnvironmentGuard lock(EngineLockFolder::kVariable, QFile::encodeName(preset), !already.isEmpty());
+        const EnvironmentGuard parent(EngineLockFolder::kTakenVariable, QFile::encodeName(preset),
+                                      already == QLatin1String("parent"));
         const QString own = runtime.filePath(QStringLiteral("vitrana-firebird"));
         QCOMPARE(EngineLockFolder::ownFolder(), own);
         const QString elsewhere = runtime.filePath(QStringLiteral("elsewhere"));
@@ -175,12 +178,19 @@ private Q_SLOTS:
         try {
             const QString used = EngineLockFolder::useOwn();
             QVERIFY2(taken, qPrintable(used));
-            const QString expected = already.isEmpty() ? own : preset;
-            QCOMPARE(used, expected);
-            QCOMPARE(qEnvironmentVariable(EngineLockFolder::kVariable), expected);
-            if (already.isEmpty()) {
+            QCOMPARE(qEnvironmentVariable(EngineLockFolder::kVariable), used);
+            if (already == QLatin1String("set")) {
+                QCOMPARE(used, preset);
+                return;
+            }
+            // A folder of this process's own inside the user's, which a
+            // second call keeps.
+            QCOMPARE(QFileInfo(used).absolutePath(), own);
+            QVERIFY(QFileInfo(used).isDir());
+            QCOMPARE(EngineLockFolder::useOwn(), used);
+            for (const QString &folder : {own, used}) {
                 struct stat info = {};
-                QCOMPARE(::lstat(QFile::encodeName(own).constData(), &info), 0);
+                QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
                 QVERIFY(S_ISDIR(info.st_mode));
                 QCOMPARE(int(info.st_mode & 0777), 0700);
             }
