@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QStackedWidget>
 
-#include "app/PictureWidgets.h"
+#include "app/PictureButton.h"
 
 namespace vitrana {
 

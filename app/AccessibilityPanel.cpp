@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/AccessibilityTexts.h"
-#include "app/PictureWidgets.h"
+#include "app/DesignFont.h"
 
 namespace vitrana {
 

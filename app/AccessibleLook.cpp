@@ -10,7 +10,8 @@
 #include "app/FocusRing.h"
 #include "app/LanguageSlots.h"
 #include "app/OnScreenKeyboard.h"
-#include "app/PictureWidgets.h"
+#include "app/PictureButton.h"
+#include "app/PicturePanel.h"
 
 namespace vitrana {
 

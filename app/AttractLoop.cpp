@@ -3,40 +3,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointerEvent>
-#include <QFileInfo>
-#include <QFutureWatcher>
 #include <QLabel>
-#include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include "app/ProductPictures.h"
-#include "platform/Error.h"
-#include "platform/JpegLoader.h"
-#include "platform/Logging.h"
+#include "app/PictureService.h"
 #include "preview/FittedPicture.h"
 
 namespace vitrana {
 
 namespace {
-// One thread, kept: the slideshow is slow and must not take the threads
-// of the product page.
-class SlidePool : public QThreadPool
-{
-public:
-    SlidePool()
-    {
-        setMaxThreadCount(1);
-        setExpiryTimeout(-1);
-    }
-};
-
-QThreadPool &slideDecoders()
-{
-    static SlidePool pool;
-    return pool;
-}
-
 // Keyed by the last part of the language's picture folder, as the
 // catalogues name them.
 const struct
@@ -49,21 +24,9 @@ const struct
     {"DE", "Zum Starten den Bildschirm berühren"}, {"IT", "Tocca lo schermo per iniziare"},
 };
 
-QImage decodeSlide(PictureCache &cache, const QString &file, const QSize &box)
-{
-    try {
-        return cache.load(file, box);
-    } catch (const Error &error) {
-        qCWarning(lcPicture).noquote() << "Slideshow:" << error.message();
-    } catch (const std::bad_alloc &) {
-        qCWarning(lcPicture).noquote() << "Slideshow: out of memory for" << file;
-    }
-    return QImage();
-}
 } // namespace
 
-AttractLoop::AttractLoop(std::shared_ptr<PictureCache> cache, QWidget *parent)
-    : QWidget(parent), m_cache(std::move(cache))
+AttractLoop::AttractLoop(PictureService &pictures, QWidget *parent) : QWidget(parent), m_pictures(pictures)
 {
     setObjectName(QStringLiteral("pnAttract"));
     setAutoFillBackground(true);
@@ -163,25 +126,15 @@ void AttractLoop::showSlide(int index)
     layout()->activate();
     const quint64 request = ++m_request;
     const QSize box = pictureBox();
-    QImage ready;
-    try {
-        ready = m_cache->cached(slide.picture, box);
-    } catch (const Error &) {
-        // Decoded again below, and logged there.
-    }
+    const QImage ready = m_pictures.slideReady(slide.picture, box);
     if (!ready.isNull()) {
         place(index, ready);
     } else {
         m_picture->setPicture(QImage());
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, index] {
-            watcher->deleteLater();
+        m_pictures.slide(slide.picture, box, this, [this, request, index](const QImage &picture) {
             if (request == m_request)
-                place(index, watcher->result());
+                place(index, picture);
         });
-        watcher->setFuture(QtConcurrent::run(&slideDecoders(), [cache = m_cache, file = slide.picture, box] {
-            return decodeSlide(*cache, file, box);
-        }));
     }
     decodeAhead((index + 1) % int(m_slides.size()));
 }
@@ -194,9 +147,7 @@ void AttractLoop::place(int index, const QImage &picture)
 
 void AttractLoop::decodeAhead(int index)
 {
-    slideDecoders().start([cache = m_cache, file = m_slides.at(index).picture, box = pictureBox()] {
-        decodeSlide(*cache, file, box);
-    });
+    m_pictures.decodeSlideAhead(m_slides.at(index).picture, pictureBox());
 }
 
 bool AttractLoop::onName(QEvent *event) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 
 #include <QList>
 #include <QTimer>
@@ -12,7 +11,7 @@ class QLabel;
 namespace vitrana {
 
 class FittedPicture;
-class PictureCache;
+class PictureService;
 
 // One picture of the slideshow: a product's page picture, its name and
 // the line inviting a touch, in one language.
@@ -29,17 +28,18 @@ struct AttractSlide
 
 // The slideshow that invites a passer-by when the home page has been left
 // alone: product pictures one after the other, slowly, over the whole
-// window. Pictures come from the product page's cache, so the slideshow
-// holds no more decoded pictures than browsing does; the next one is
-// decoded while the current one shows. A tap on the slide's product name
-// chooses that product; any other input is left to whoever ends the show.
+// window. Pictures come from the picture service the product page uses,
+// so the slideshow holds no more decoded pictures than browsing does; the
+// next one is decoded while the current one shows. A tap on the slide's
+// product name chooses that product; any other input is left to whoever
+// ends the show.
 class AttractLoop : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDefaultSlideTime = std::chrono::seconds(6);
 
-    AttractLoop(std::shared_ptr<PictureCache> cache, QWidget *parent);
+    AttractLoop(PictureService &pictures, QWidget *parent);
     ~AttractLoop() override;
 
     // The line inviting a touch in the language whose picture folder this
@@ -74,7 +74,7 @@ private:
     void place(int index, const QImage &picture);
     QSize pictureBox() const;
 
-    std::shared_ptr<PictureCache> m_cache;
+    PictureService &m_pictures;
     QList<AttractSlide> m_slides;
     int m_current = -1;
     quint64 m_request = 0;

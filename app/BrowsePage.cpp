@@ -1,5 +1,7 @@
 #include "app/BrowsePage.h"
 
+#include "app/BuiltInPictures.h"
+
 namespace vitrana {
 
 namespace {

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "app/LanguageSlots.h"
-#include "app/PictureWidgets.h"
+#include "app/DesignFont.h"
+#include "app/LinkLabel.h"
+#include "app/PictureButton.h"
+#include "app/PicturePanel.h"
 #include "data/CatalogueVocabulary.h"
 
 namespace vitrana {

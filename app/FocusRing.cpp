@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/PictureWidgets.h"
+#include "app/PictureButton.h"
 
 namespace vitrana {
 

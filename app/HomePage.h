@@ -6,7 +6,10 @@
 
 #include "app/BrowsingSession.h"
 #include "app/LanguageSlots.h"
-#include "app/PictureWidgets.h"
+#include "app/DesignFont.h"
+#include "app/LinkLabel.h"
+#include "app/PictureButton.h"
+#include "app/PicturePanel.h"
 
 namespace vitrana {
 

@@ -18,13 +18,13 @@
 
 namespace vitrana {
 
-KioskIdle::KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, std::shared_ptr<PictureCache> pictures,
+KioskIdle::KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, PictureService &pictures,
                      std::function<DataModule *()> dataModule, Times times)
     : QObject(window), m_window(window), m_session(session), m_flow(flow), m_dataModule(std::move(dataModule))
 {
     m_idle = new IdleReturn(times.idle, this);
     connect(m_idle, &IdleReturn::idle, this, &KioskIdle::returnHome);
-    m_attract = new AttractLoop(std::move(pictures), window);
+    m_attract = new AttractLoop(pictures, window);
     m_idle->setAttractInterval(times.attract);
     connect(m_idle, &IdleReturn::attractDue, this, [this] { ErrorBox::guard([this] { startSlideshow(); }, m_window); });
     connect(m_idle, &IdleReturn::inputSeen, this, [this] {

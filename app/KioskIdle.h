@@ -15,7 +15,7 @@ class BrowsingSession;
 class DataModule;
 class IdleReturn;
 class PageFlow;
-class PictureCache;
+class PictureService;
 
 // What the kiosk does when nobody is there: after the idle time it closes
 // every dialog, preview and report window and serves the next visitor on
@@ -33,7 +33,7 @@ public:
 
     // window is the main window the slideshow covers; dataModule is null
     // until the catalogue is being reached.
-    KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, std::shared_ptr<PictureCache> pictures,
+    KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, PictureService &pictures,
               std::function<DataModule *()> dataModule, Times times);
 
     IdleReturn *idleReturn() const { return m_idle; }

@@ -14,6 +14,7 @@
 #include "app/KioskMetrics.h"
 #include "app/ListPage.h"
 #include "app/MenuPage.h"
+#include "app/PictureService.h"
 #include "app/ProductPage.h"
 #include "app/SearchPage.h"
 #include "app/SlideshowProducts.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     m_session = new BrowsingSession(this);
     // The engine starts, or the server is asked, while the window is built.
     m_catalogue = new CatalogueLifecycle(m_settings, m_session, m_flow, this);
+    m_pictures = new PictureService(this);
     buildPages();
     buildParts();
     connectPages();
@@ -94,7 +96,7 @@ void MainWindow::buildPages()
     m_productListPage = new ListPage(ControlSheet::ProductList,
                                      {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}},
                                      &LanguageCaptions::product);
-    m_productPage = new ProductPage;
+    m_productPage = new ProductPage(*m_pictures);
     m_searchPage = new SearchPage;
     m_flow->addPage(PageFlow::Home, m_home);
     m_flow->addPage(PageFlow::Menu, m_menu);
@@ -123,7 +125,7 @@ void MainWindow::buildParts()
     });
     m_usage = std::make_unique<UsageLog>(m_settings.usageFolder());
     m_usageCounting = new UsageCounting(m_session, m_flow, m_searchPage, *m_usage, this);
-    m_idle = new KioskIdle(this, m_session, m_flow, m_productPage->pictureCache(), [this] { return dm(); },
+    m_idle = new KioskIdle(this, m_session, m_flow, *m_pictures, [this] { return dm(); },
                            {std::chrono::seconds(m_settings.kiosk().idleSeconds),
                             std::chrono::seconds(m_settings.kiosk().attractSeconds)});
     m_accessibility = new AccessibilityAids(m_settings.accessibility(), *m_session, *m_stage, *m_pages, *this);

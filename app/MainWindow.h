@@ -33,6 +33,7 @@ class SearchPage;
 class StaffCommands;
 class UsageCounting;
 class UsageLog;
+class PictureService;
 
 // The main window: it builds the pages and the parts that act for the
 // visitor and connects them. What the visitor chose lives in the
@@ -123,6 +124,7 @@ private:
     MenuPage *m_menu = nullptr;
     ListPage *m_categoryPage = nullptr;
     ListPage *m_productListPage = nullptr;
+    PictureService *m_pictures = nullptr;
     ProductPage *m_productPage = nullptr;
     SearchPage *m_searchPage = nullptr;
     ProductViewer *m_viewer = nullptr;

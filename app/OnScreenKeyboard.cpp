@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "app/PictureWidgets.h"
 #include "app/AccessibilityTexts.h"
+#include "app/DesignFont.h"
 #include "app/VisitorLanguage.h"
 
 namespace vitrana {

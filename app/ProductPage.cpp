@@ -1,15 +1,9 @@
 #include "app/ProductPage.h"
 
 #include <QAbstractButton>
-#include <QFileInfo>
 #include <QTouchEvent>
-#include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include "app/ProductPictures.h"
 #include "platform/ErrorBox.h"
-#include "platform/JpegLoader.h"
 #include "platform/Logging.h"
 #include "platform/QrCode.h"
 #include "preview/FittedPicture.h"
@@ -17,56 +11,13 @@
 namespace vitrana {
 
 namespace {
-// Decodes run on pools of their own: Qt's image scaling hands work to the
-// global pool and waits for it, which a decode holding a global pool thread
-// would never see done. Their threads are kept for the whole run, so a
-// decode never starts on a cold thread.
-class KeptPool : public QThreadPool
-{
-public:
-    explicit KeptPool(int threads = 2)
-    {
-        setMaxThreadCount(threads);
-        setExpiryTimeout(-1);
-    }
-};
-
-QThreadPool &decoders()
-{
-    static KeptPool pool;
-    return pool;
-}
-
-// The second picture of a pair; its tasks never wait on anything, so the
-// decodes waiting for them cannot hold them up.
-QThreadPool &secondPlaces()
-{
-    static KeptPool pool;
-    return pool;
-}
-
-// The neighbours' pictures, one at a time: they must not take a thread
-// from the product the visitor is looking at.
-QThreadPool &aheadDecoders()
-{
-    static KeptPool pool(1);
-    return pool;
-}
-
-// The files a place shows: the page picture, or the fallback when it is
-// missing.
-QString shownFileFor(const QString &documentPicture)
-{
-    return QFileInfo(documentPicture).isFile() ? documentPicture : noImagePath();
-}
-
 // Left of the pictures and above the web address: the bottom right
 // belongs to the language switches.
 constexpr QRect kDocumentCodeBox(40, 430, 110, 110);
 } // namespace
 
-ProductPage::ProductPage(QWidget *parent)
-    : BrowsePage(ControlSheet::Product, QStringLiteral(":/images/browse.png"), parent), m_pictureCache(std::make_shared<PictureCache>())
+ProductPage::ProductPage(PictureService &pictures, QWidget *parent)
+    : BrowsePage(ControlSheet::Product, QStringLiteral(":/images/browse.png"), parent), m_pictureService(pictures)
 {
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("lbUrunAdi"));
@@ -123,9 +74,8 @@ void ProductPage::changeLanguage(const QString &name, const std::array<QString, 
 
 void ProductPage::showPictures(Holders holders)
 {
-    std::array<QString, 2> files;
+    const PicturePair files = PictureService::shownFiles(m_documentPictures);
     for (size_t place = 0; place < 2; ++place) {
-        files[place] = shownFileFor(m_documentPictures[place]);
         const bool found = files[place] == m_documentPictures[place];
         if (found || holders == Holders::Always)
             m_holders[place]->setText(m_documentPictures[place]);
@@ -134,7 +84,7 @@ void ProductPage::showPictures(Holders holders)
     const quint64 request = ++m_request;
     const QSize box = pictureBox();
     // A return to pictures already decoded shows them at once.
-    if (const std::optional<PlacedPair> decoded = alreadyDecoded(files, box)) {
+    if (const std::optional<PlacedPair> decoded = m_pictureService.decoded(files, box)) {
         m_pending = false;
         place(*decoded);
         return;
@@ -147,40 +97,24 @@ void ProductPage::showPictures(Holders holders)
         m_shownFiles[size_t(place)].clear();
     }
     m_pending = true;
-    auto *watcher = new QFutureWatcher<PlacedPair>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
-        watcher->deleteLater();
+    m_pictureService.show(files, box, this, [this, request](const PlacedPair &pair) {
         // The visitor has moved on to another product or language: its
         // pictures stay in the cache, this page shows the newer ones.
         if (request != m_request)
             return;
         m_pending = false;
-        place(watcher->result());
+        place(pair);
     });
-    watcher->setFuture(QtConcurrent::run(&decoders(), [cache = m_pictureCache, files, fallback = noImagePath(), box] {
-        return decode(*cache, files, fallback, box);
-    }));
 }
 
-void ProductPage::decodeAhead(const QList<std::array<QString, 2>> &documentPictures)
+void ProductPage::decodeAhead(const QList<PicturePair> &documentPictures)
 {
-    const QSize box = pictureBox();
-    for (const std::array<QString, 2> &pictures : documentPictures) {
-        const std::array<QString, 2> files = {shownFileFor(pictures[0]), shownFileFor(pictures[1])};
-        if (alreadyDecoded(files, box))
-            continue;
-        aheadDecoders().start([cache = m_pictureCache, files, box] {
-            for (const QString &file : files) {
-                try {
-                    cache->load(file, box);
-                } catch (const Error &) {
-                    // Remembered by the cache and told when the product is shown.
-                } catch (const std::bad_alloc &) {
-                    // Tried again, and told, when the product is shown.
-                }
-            }
-        });
-    }
+    m_pictureService.decodeAhead(documentPictures, pictureBox());
+}
+
+std::shared_ptr<PictureCache> ProductPage::pictureCache() const
+{
+    return m_pictureService.sharedCache();
 }
 
 void ProductPage::showDocumentAddress(const QString &address)
@@ -267,67 +201,9 @@ QSize ProductPage::pictureBox() const
     return (QSizeF(m_pictures[0]->size()) * m_pictures[0]->devicePixelRatioF()).toSize();
 }
 
-std::optional<ProductPage::PlacedPair> ProductPage::alreadyDecoded(const std::array<QString, 2> &files,
-                                                                   const QSize &box) const
-{
-    PlacedPair pair;
-    try {
-        for (size_t place = 0; place < 2; ++place) {
-            pair[place] = {m_pictureCache->cached(files[place], box), files[place], std::nullopt};
-            if (pair[place].picture.isNull())
-                return std::nullopt;
-        }
-    } catch (const Error &) {
-        // A remembered failure is reported as a fresh one would be.
-        return std::nullopt;
-    }
-    return pair;
-}
-
 void ProductPage::dropPictures()
 {
-    m_pictureCache->clear();
-}
-
-// Runs on a worker thread; everything it touches is its own or the
-// cache, which is safe to share. The second place is decoded beside the
-// first on a pool of kept threads: a thread started afresh for it would
-// spend longer on its first memory than on the picture.
-ProductPage::PlacedPair ProductPage::decode(PictureCache &cache, const std::array<QString, 2> &files,
-                                            const QString &fallback, const QSize &box)
-{
-    QFuture<Placed> second = QtConcurrent::run(
-        &secondPlaces(), [&cache, file = files[1], fallback, box] { return decodePlace(cache, file, fallback, box); });
-    PlacedPair pair;
-    pair[0] = decodePlace(cache, files[0], fallback, box);
-    pair[1] = second.result();
-    return pair;
-}
-
-ProductPage::Placed ProductPage::decodePlace(PictureCache &cache, const QString &file, const QString &fallback,
-                                             const QSize &box)
-{
-    Placed placed;
-    const auto attempt = [&placed, &cache, &box](const QString &path) {
-        try {
-            placed.picture = cache.load(path, box);
-            placed.file = path;
-            return true;
-        } catch (const Error &error) {
-            placed.error = error;
-        } catch (const std::bad_alloc &) {
-            placed.error = Error(QStringLiteral("Out of memory"));
-        }
-        return false;
-    };
-    if (attempt(file))
-        return placed;
-    // A place that cannot show its own picture shows the fallback, or
-    // nothing when that fails too; the visitor hears of its own failure.
-    const std::optional<Error> failure = placed.error;
-    attempt(fallback);
-    placed.error = failure;
-    return placed;
+    m_pictureService.clear();
 }
 
 void ProductPage::place(const PlacedPair &pair)
@@ -337,12 +213,9 @@ void ProductPage::place(const PlacedPair &pair)
         m_shownFiles[place] = pair[place].file;
     }
     Q_EMIT picturesShown();
-    for (const Placed &placed : pair) {
-        if (placed.error) {
-            qCWarning(lcPicture).noquote() << placed.error->message();
-            ErrorBox::showError(placed.error->message(), this);
-            break;
-        }
+    if (const Error *failure = firstFailure(pair)) {
+        qCWarning(lcPicture).noquote() << failure->message();
+        ErrorBox::showError(failure->message(), this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "app/BrowsePage.h"
+#include "app/PictureService.h"
 #include "data/CatalogueTables.h"
 #include "platform/Error.h"
 
@@ -18,8 +19,8 @@ class PictureCache;
 // The product page: the product's name and the first two pages of its document.
 // The page decides what each picture place shows: the document's page
 // picture, or the fallback where that file is missing or cannot be shown.
-// Pictures not already decoded are decoded on a worker thread, so the page
-// and its buttons answer while a large picture is read. A click on a place
+// Pictures not already decoded are decoded by the picture service, so the
+// page and its buttons answer while a large picture is read. A click on a place
 // asks for the preview of exactly what it shows. The hidden holders keep
 // the document's picture paths as they were last set.
 class ProductPage : public BrowsePage
@@ -28,7 +29,7 @@ class ProductPage : public BrowsePage
 public:
     static constexpr QSize kPictureBox = catalogue::kProductPictureBox;
 
-    explicit ProductPage(QWidget *parent = nullptr);
+    explicit ProductPage(PictureService &pictures, QWidget *parent = nullptr);
     ~ProductPage() override;
 
     QLabel *nameLabel() const { return m_name; }
@@ -54,12 +55,11 @@ public:
     // picture keeps its holder as it was.
     void changeLanguage(const QString &name, const std::array<QString, 2> &documentPictures, bool onScreen);
     // Decodes the pictures of the products a swipe may open next, for the
-    // box the page has now, on a worker of their own, so the one shown is
-    // never held up; they wait in the picture cache.
-    void decodeAhead(const QList<std::array<QString, 2>> &documentPictures);
-    // The decoded pictures, bounded by their budget; whoever else shows
-    // product pictures takes them from here rather than holding more.
-    std::shared_ptr<PictureCache> pictureCache() const { return m_pictureCache; }
+    // box the page has now, after the one shown; they wait in the picture
+    // service's cache.
+    void decodeAhead(const QList<PicturePair> &documentPictures);
+    // The picture service's cache, where the pictures this page shows are.
+    std::shared_ptr<PictureCache> pictureCache() const;
     // The product's document on the web as a QR code; an empty address
     // shows none.
     void showDocumentAddress(const QString &address);
@@ -81,21 +81,9 @@ private:
     bool touchStartsOnPage(const QPointF &position) const;
     void touchEnded(const QPointF &start, const QPointF &end);
 
-    struct Placed
-    {
-        QImage picture;
-        QString file;
-        std::optional<Error> error;
-    };
-    using PlacedPair = std::array<Placed, 2>;
-
     enum class Holders { Always, WhereFound };
     void showPictures(Holders holders);
-    std::optional<PlacedPair> alreadyDecoded(const std::array<QString, 2> &files, const QSize &box) const;
     void place(const PlacedPair &pair);
-    static PlacedPair decode(PictureCache &cache, const std::array<QString, 2> &files, const QString &fallback,
-                             const QSize &box);
-    static Placed decodePlace(PictureCache &cache, const QString &file, const QString &fallback, const QSize &box);
 
     QLabel *m_name;
     QLabel *m_documentCode;
@@ -104,8 +92,7 @@ private:
     std::array<QLineEdit *, 2> m_holders{};
     std::array<QString, 2> m_documentPictures;
     std::array<QString, 2> m_shownFiles;
-    // Shared with the decodes still running when the page goes away.
-    std::shared_ptr<PictureCache> m_pictureCache;
+    PictureService &m_pictureService;
     quint64 m_request = 0;
     bool m_pending = false;
 };

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/PictureWidgets.h"
+#include "app/DesignFont.h"
 
 namespace vitrana {
 

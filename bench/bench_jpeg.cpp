@@ -14,13 +14,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "app/PictureService.h"
 #include "data/CatalogueTables.h"
 #include "platform/Error.h"
 #include "platform/JpegLoader.h"
+#include "platform/PictureCache.h"
 #include "tests/fuzz/JpegBombs.h"
 
 using vitrana::JpegLoader;
 using vitrana::PictureCache;
+using vitrana::PictureService;
 
 namespace {
 
@@ -111,16 +114,26 @@ double peakMegabytes()
     return match.hasMatch() ? match.captured(1).toDouble() / 1024 : -1;
 }
 
+// The product page's decode of a product's two pictures, both at once,
+// into a cache of their own: every call decodes.
+vitrana::PlacedPair decodeProduct(const QString &first, const QString &second)
+{
+    PictureCache cache;
+    return PictureService::decodePair(cache, {first, second}, QString(), kBox);
+}
+
 // Run as a child: shows the pictures as the product page does (two at once
 // when two are named) and prints the peak memory and how it ended.
 int measurePeak(const QStringList &paths)
 {
     QString outcome = QStringLiteral("shown");
     try {
-        if (paths.size() == 2)
-            JpegLoader::loadPair(paths[0], paths[1], kBox);
-        else
+        if (paths.size() == 2) {
+            if (const vitrana::Error *failure = vitrana::firstFailure(decodeProduct(paths[0], paths[1])))
+                outcome = failure->message();
+        } else {
             JpegLoader::load(paths[0], kBox);
+        }
     } catch (const vitrana::Error &error) {
         outcome = error.message();
     }
@@ -246,8 +259,8 @@ int main(int argc, char **argv)
     }
 
     try {
-        // Warm the file cache and the decoder's tables.
-        JpegLoader::loadPair(page150, page300, kBox);
+        // Warm the file cache, the decoder's tables and the decode threads.
+        decodeProduct(page150, page300);
 
         std::vector<double> times150, times300;
         const auto [sequential, pair] = medianMs(
@@ -255,7 +268,10 @@ int main(int argc, char **argv)
                 times150.push_back(elapsedMs([&] { JpegLoader::load(page150, kBox); }));
                 times300.push_back(elapsedMs([&] { JpegLoader::load(page300, kBox); }));
             },
-            [&] { JpegLoader::loadPair(page150, page300, kBox); });
+            [&] {
+                if (vitrana::firstFailure(decodeProduct(page150, page300)))
+                    throw vitrana::Error(QStringLiteral("the pair was not decoded"));
+            });
         // Two threads cannot beat the longer of the two decodes alone.
         const double slower = std::max(median(times150), median(times300));
         std::printf("jpeg.pair_vs_sequential ratio=%.2f target<0.7 best_possible=%.2f sequential_ms=%.2f "
@@ -282,12 +298,18 @@ int main(int argc, char **argv)
                         full / scaled, p.target, full, scaled);
         }
 
-        PictureCache cache;
-        cache.loadPair(page150, page300, kBox);
+        // A return to a product shown before: the page finds both pictures
+        // in the picture service's cache.
+        PictureService service;
+        const vitrana::PicturePair files{page150, page300};
+        PictureService::decodePair(service.cache(), files, QString(), kBox);
         const std::uint64_t decodes = JpegLoader::decodeCount();
         std::vector<double> hits;
         for (int i = 0; i < 101; ++i)
-            hits.push_back(elapsedMs([&] { cache.loadPair(page150, page300, kBox); }));
+            hits.push_back(elapsedMs([&] {
+                if (!service.decoded(files, kBox))
+                    throw vitrana::Error(QStringLiteral("the pair was not kept"));
+            }));
         const double hit = median(hits);
         std::printf("jpeg.cache_hit_pair time_ms=%.4f target<1 ratio_to_sequential=%.4f decodes=%llu\n", hit,
                     hit / sequential, static_cast<unsigned long long>(JpegLoader::decodeCount() - decodes));

@@ -6,19 +6,17 @@
 #include <csetjmp>
 #include <cstdio>
 #include <exception>
-#include <future>
-#include <system_error>
 #include <vector>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "platform/Error.h"
+#include "platform/JpegFileSource.h"
 
 namespace vitrana {
 
@@ -149,61 +147,6 @@ void onProgress(j_common_ptr info)
     }
 }
 
-// Reads a file a piece at a time, so that a large file never sits in memory
-// whole. Like libjpeg's own file source, the end of the file gives a fake end
-// marker and the premature-end warning.
-struct FileSource
-{
-    static constexpr qint64 kChunk = 64 * 1024;
-
-    jpeg_source_mgr pub;
-    QFile *file;
-    JOCTET *buffer;
-    bool started;
-    bool readFailed;
-
-    static FileSource &of(j_decompress_ptr info) { return *reinterpret_cast<FileSource *>(info->src); }
-
-    static void init(j_decompress_ptr) {}
-    static void term(j_decompress_ptr) {}
-
-    static boolean fill(j_decompress_ptr info)
-    {
-        static const JOCTET fakeEnd[] = {0xFF, JPEG_EOI};
-        FileSource &source = of(info);
-        const qint64 got = source.file->read(reinterpret_cast<char *>(source.buffer), kChunk);
-        if (got < 0) {
-            source.readFailed = true;
-            ERREXIT(info, JERR_FILE_READ);
-        }
-        if (got == 0) {
-            if (!source.started)
-                ERREXIT(info, JERR_INPUT_EMPTY);
-            WARNMS(info, JWRN_JPEG_EOF);
-            source.pub.next_input_byte = fakeEnd;
-            source.pub.bytes_in_buffer = sizeof fakeEnd;
-        } else {
-            source.pub.next_input_byte = source.buffer;
-            source.pub.bytes_in_buffer = size_t(got);
-        }
-        source.started = true;
-        return TRUE;
-    }
-
-    static void skip(j_decompress_ptr info, long count)
-    {
-        jpeg_source_mgr &pub = of(info).pub;
-        while (count > long(pub.bytes_in_buffer)) {
-            count -= long(pub.bytes_in_buffer);
-            fill(info);
-        }
-        if (count > 0) {
-            pub.next_input_byte += count;
-            pub.bytes_in_buffer -= size_t(count);
-        }
-    }
-};
-
 // Owns the decompressor and everything its callbacks use, so that it is
 // destroyed on every way out of a decode, the jump back from an error
 // included.
@@ -212,7 +155,7 @@ struct Decompressor
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     DecodeState state{};
-    FileSource source{};
+    JpegFileSource source{};
     std::vector<JOCTET> sourceBuffer;
 
     Decompressor()
@@ -231,14 +174,8 @@ struct Decompressor
 
     void readFrom(QFile &file)
     {
-        sourceBuffer.resize(size_t(FileSource::kChunk));
-        source.file = &file;
-        source.buffer = sourceBuffer.data();
-        source.pub.init_source = FileSource::init;
-        source.pub.fill_input_buffer = FileSource::fill;
-        source.pub.skip_input_data = FileSource::skip;
-        source.pub.resync_to_restart = jpeg_resync_to_restart;
-        source.pub.term_source = FileSource::term;
+        sourceBuffer.resize(size_t(JpegFileSource::kChunk));
+        source.attach(file, sourceBuffer.data());
     }
 };
 
@@ -415,42 +352,6 @@ QImage decodeToBox(const QByteArray *bytes, QFile *file, const QSize &box, const
     return image;
 }
 
-// One picture of a pair: what it became, or what stopped it.
-struct PairPart
-{
-    QImage image;
-    std::exception_ptr error;
-};
-
-template<typename Load>
-PairPart attempt(Load load)
-{
-    PairPart part;
-    try {
-        part.image = load();
-    } catch (...) {
-        part.error = std::current_exception();
-    }
-    return part;
-}
-
-// Both pictures decoded at once, the second on a thread of its own; each
-// comes back with its own outcome.
-std::array<PairPart, 2> decodePair(const QString &first, const QString &second, const QSize &box)
-{
-    std::future<PairPart> secondDecode;
-    try {
-        secondDecode = std::async(std::launch::async,
-                                  [second, box] { return attempt([&] { return JpegLoader::load(second, box); }); });
-    } catch (const std::system_error &) {
-        // No thread to be had: the pictures are decoded in turn below.
-    }
-    std::array<PairPart, 2> parts;
-    parts[0] = attempt([&] { return JpegLoader::load(first, box); });
-    parts[1] = secondDecode.valid() ? secondDecode.get() : attempt([&] { return JpegLoader::load(second, box); });
-    return parts;
-}
-
 } // namespace
 
 QSize JpegLoader::fitSize(QSize picture, QSize box)
@@ -502,16 +403,6 @@ QImage JpegLoader::loadFromMemory(const QByteArray &data, const QSize &box, cons
     return decodeToBox(&data, nullptr, box, nameForErrors);
 }
 
-std::array<QImage, 2> JpegLoader::loadPair(const QString &first, const QString &second, const QSize &box)
-{
-    const std::array<PairPart, 2> parts = decodePair(first, second, box);
-    for (const PairPart &part : parts) {
-        if (part.error)
-            std::rethrow_exception(part.error);
-    }
-    return {parts[0].image, parts[1].image};
-}
-
 std::uint64_t JpegLoader::decodeCount()
 {
     return g_decodes.load();
@@ -520,131 +411,6 @@ std::uint64_t JpegLoader::decodeCount()
 std::uint64_t JpegLoader::failureCount()
 {
     return g_failures.load();
-}
-
-PictureCache::PictureCache(std::int64_t budgetBytes)
-{
-    m_images.setMaxCost(int(std::clamp<std::int64_t>(budgetBytes / 1024, 0, INT_MAX)));
-    m_failures.setMaxCost(kMaxFailures);
-}
-
-PictureCache::Keys PictureCache::keysFor(const QString &path, const QSize &box)
-{
-    // Qt gives file times to the millisecond; a picture replaced within the
-    // same millisecond by one of exactly the same size would go unnoticed.
-    const QFileInfo info(path);
-    const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    const QString file = QStringLiteral("%1\n%2\n%3")
-                             .arg(info.absoluteFilePath(), QString::number(info.size()), QString::number(modified));
-    // A file that is missing or unreadable may be mended without its size or
-    // time changing (a mount, a permission): only its decode is remembered.
-    return {QStringLiteral("%1\n%2x%3").arg(file, QString::number(box.width()), QString::number(box.height())), file,
-            info.isFile() && info.isReadable()};
-}
-
-QImage PictureCache::find(const Keys &keys)
-{
-    const QMutexLocker lock(&m_mutex);
-    if (const Error *failure = m_failures.object(keys.file))
-        throw *failure;
-    if (const QImage *image = m_images.object(keys.picture))
-        return *image;
-    return QImage();
-}
-
-void PictureCache::keep(const Keys &keys, const QImage &image)
-{
-    const std::int64_t kib = (std::int64_t(image.sizeInBytes()) + 1023) / 1024;
-    const QMutexLocker lock(&m_mutex);
-    // QCache drops at once a picture that is larger than the whole budget.
-    m_images.insert(keys.picture, new QImage(image), int(std::min<std::int64_t>(kib, INT_MAX)));
-}
-
-void PictureCache::keepFailure(const Keys &keys, const std::exception_ptr &error)
-{
-    if (!keys.remember)
-        return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error &failure) {
-        const QMutexLocker lock(&m_mutex);
-        m_failures.insert(keys.file, new Error(failure), 1);
-    } catch (...) {
-        // Anything but a refusal of the picture (memory running short for
-        // a moment) may pass, so it is not held against the file.
-    }
-}
-
-QImage PictureCache::cached(const QString &path, const QSize &box)
-{
-    return find(keysFor(path, box));
-}
-
-QImage PictureCache::load(const QString &path, const QSize &box)
-{
-    const Keys keys = keysFor(path, box);
-    QImage image = find(keys);
-    if (image.isNull()) {
-        try {
-            image = JpegLoader::load(path, box);
-        } catch (...) {
-            keepFailure(keys, std::current_exception());
-            throw;
-        }
-        keep(keys, image);
-    }
-    return image;
-}
-
-std::array<QImage, 2> PictureCache::loadPair(const QString &first, const QString &second, const QSize &box)
-{
-    const Keys keys[2] = {keysFor(first, box), keysFor(second, box)};
-    std::array<PairPart, 2> parts;
-    for (size_t i = 0; i < 2; ++i)
-        parts[i] = attempt([&] { return find(keys[i]); });
-    const auto missing = [&](size_t i) { return parts[i].image.isNull() && !parts[i].error; };
-    const QString paths[2] = {first, second};
-    if (missing(0) && missing(1)) {
-        parts = decodePair(first, second, box);
-        for (size_t i = 0; i < 2; ++i) {
-            if (parts[i].error)
-                keepFailure(keys[i], parts[i].error);
-            else
-                keep(keys[i], parts[i].image);
-        }
-    } else {
-        // In turn, as the page would meet them: nothing after a failure.
-        for (size_t i = 0; i < 2; ++i) {
-            if (missing(i))
-                parts[i] = attempt([&] { return load(paths[i], box); });
-            if (parts[i].error)
-                break;
-        }
-    }
-    for (const PairPart &part : parts) {
-        if (part.error)
-            std::rethrow_exception(part.error);
-    }
-    return {parts[0].image, parts[1].image};
-}
-
-void PictureCache::clear()
-{
-    const QMutexLocker lock(&m_mutex);
-    m_images.clear();
-    m_failures.clear();
-}
-
-int PictureCache::count() const
-{
-    const QMutexLocker lock(&m_mutex);
-    return m_images.count();
-}
-
-int PictureCache::failureCount() const
-{
-    const QMutexLocker lock(&m_mutex);
-    return m_failures.count();
 }
 
 } // namespace vitrana

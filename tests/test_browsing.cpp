@@ -6,7 +6,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/LanguageSlots.h"
-#include "app/PictureWidgets.h"
+#include "app/PictureButton.h"
 
 using namespace vitrana;
 using namespace vitrana::test;

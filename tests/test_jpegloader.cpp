@@ -21,11 +21,15 @@
 
 #include "platform/Error.h"
 #include "TestSupport.h"
+#include "app/PictureService.h"
 #include "platform/JpegLoader.h"
+#include "platform/PictureCache.h"
 #include "tests/fuzz/JpegBombs.h"
 
 using vitrana::JpegLoader;
 using vitrana::PictureCache;
+using vitrana::PictureService;
+using vitrana::PlacedPair;
 
 namespace {
 enum class Kind { Rgb, Progressive, Gray, Cmyk };
@@ -542,16 +546,25 @@ private Q_SLOTS:
                                             .arg(paths[QStringLiteral("missing")], systemReason(ENOENT))},
         };
 
-        std::array<QImage, 2> images;
-        const QString message =
-            errorOf([&] { images = JpegLoader::loadPair(paths[first], paths[second], QSize(270, 350)); });
+        // The product page's decode: both places at once, each falling back
+        // to the stand-in picture.
+        const QString fallback = paths[QStringLiteral("other")];
+        PictureCache cache;
+        const PlacedPair pair =
+            PictureService::decodePair(cache, {paths[first], paths[second]}, fallback, QSize(270, 350));
+        const vitrana::Error *failure = vitrana::firstFailure(pair);
         if (!failing.isEmpty()) {
-            QCOMPARE(message, messages[failing]);
+            QVERIFY(failure);
+            QCOMPARE(failure->message(), messages[failing]);
+            for (const auto &placed : pair) {
+                if (placed.error)
+                    QCOMPARE(placed.file, fallback);
+            }
             return;
         }
-        QCOMPARE(message, QString());
-        QCOMPARE(images[0].size(), QSize(270, 203));
-        QCOMPARE(images[1].size(), QSize(263, 350));
+        QVERIFY(!failure);
+        QCOMPARE(pair[0].picture.size(), QSize(270, 203));
+        QCOMPARE(pair[1].picture.size(), QSize(263, 350));
     }
 
     void cacheHit()
@@ -728,13 +741,20 @@ private Q_SLOTS:
         QCOMPARE(JpegLoader::decodeCount() - before, 1u);
         QCOMPARE(cache.count(), 0);
 
-        // The product page's way: the pair, then each in turn after a failure.
+        // The product page's way: the pair at once, the good one kept
+        // beside the failure, then the pair the other way round.
         cache.clear();
         before = JpegLoader::decodeCount();
-        QCOMPARE(errorOf([&] { cache.loadPair(good, bad, box); }), message);
+        const QString noFallback = m_dir.filePath(QStringLiteral("no-fallback.jpg"));
+        const auto pairFailure = [&](const QString &first, const QString &second) {
+            const vitrana::Error *failure =
+                vitrana::firstFailure(PictureService::decodePair(cache, {first, second}, noFallback, box));
+            return failure ? failure->message() : QString();
+        };
+        QCOMPARE(pairFailure(good, bad), message);
         QCOMPARE(cache.load(good, box).size(), QSize(270, 203));
         QCOMPARE(errorOf([&] { cache.load(bad, box); }), message);
-        QCOMPARE(errorOf([&] { cache.loadPair(bad, good, box); }), message);
+        QCOMPARE(pairFailure(bad, good), message);
         QCOMPARE(JpegLoader::decodeCount() - before, 2u);
 
         // Mended in place, the picture is shown at once.
@@ -818,19 +838,24 @@ private Q_SLOTS:
         if (keepSecond)
             cache.load(second, box);
 
+        const QString noFallback = m_dir.filePath(QStringLiteral("no-fallback.jpg"));
         const std::uint64_t before = JpegLoader::decodeCount();
-        std::array<QImage, 2> images;
-        const QString message = errorOf([&] { images = cache.loadPair(first, second, box); });
+        const PlacedPair pair = PictureService::decodePair(cache, {first, second}, noFallback, box);
         QCOMPARE(JpegLoader::decodeCount() - before, std::uint64_t(decodes));
+        // A picture decoded beside one that failed is shown all the same.
+        QCOMPARE(pair[0].picture.size(), QSize(270, 203));
+        QCOMPARE(pair[0].file, first);
+        const vitrana::Error *failure = vitrana::firstFailure(pair);
         if (secondDamaged) {
-            QCOMPARE(message, jpegError(JERR_NO_SOI));
+            QVERIFY(failure);
+            QCOMPARE(failure->message(), jpegError(JERR_NO_SOI));
+            QVERIFY(pair[1].picture.isNull());
             return;
         }
-        QCOMPARE(message, QString());
-        QCOMPARE(images[0].size(), QSize(270, 203));
-        QCOMPARE(images[1].size(), QSize(263, 350));
+        QVERIFY(!failure);
+        QCOMPARE(pair[1].picture.size(), QSize(263, 350));
         // Once shown, the pair comes back without any decode.
-        cache.loadPair(first, second, box);
+        PictureService::decodePair(cache, {first, second}, noFallback, box);
         QCOMPARE(JpegLoader::decodeCount() - before, std::uint64_t(decodes));
     }
 };

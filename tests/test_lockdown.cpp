@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 #include "TestSupport.h"
-#include "app/PictureWidgets.h"
+#include "app/LinkLabel.h"
 #include "platform/DocumentOpener.h"
 #include "platform/EngineLockFolder.h"
 #include "platform/Error.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLabel>
+
+namespace vitrana {
+
+// The distributor's web address on every page: a left click on the text,
+// or Ctrl+Enter while it has the focus, opens it in the browser.
+class LinkLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kAddressCodeWindow = "dlgAddressCode";
+    // Pixels per QR module: large enough for a phone held at arm's length.
+    static constexpr int kModulePixels = 8;
+
+    explicit LinkLabel(QWidget *parent = nullptr);
+    void setAddress(const QString &address);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openAddress();
+    void showAddressCode();
+};
+
+} // namespace vitrana

@@ -1,0 +1,215 @@
+#include "app/PictureService.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "app/ProductPictures.h"
+#include "platform/Logging.h"
+#include "platform/PictureCache.h"
+
+namespace vitrana {
+
+namespace {
+// A pool whose threads are kept for the whole run, so a decode never starts
+// on a cold thread: a thread started afresh spends longer on its first
+// memory than on the picture.
+class KeptPool : public QThreadPool
+{
+public:
+    explicit KeptPool(int threads)
+    {
+        setMaxThreadCount(threads);
+        setExpiryTimeout(-1);
+    }
+};
+
+// The program's decode threads, by what they decode.
+struct DecodeThreads
+{
+    // The first place of the product on show.
+    KeptPool shown{2};
+    // Its second place; these tasks never wait on anything, so the first
+    // places waiting for them cannot hold them up.
+    KeptPool secondPlaces{2};
+    // Everything decoded ahead and the slideshow, one at a time.
+    KeptPool background{1};
+};
+
+DecodeThreads &threads()
+{
+    static DecodeThreads pools;
+    return pools;
+}
+
+PlacedPicture decodePlace(PictureCache &cache, const QString &file, const QString &fallback, const QSize &box)
+{
+    PlacedPicture placed;
+    const auto attempt = [&placed, &cache, &box](const QString &path) {
+        try {
+            placed.picture = cache.load(path, box);
+            placed.file = path;
+            return true;
+        } catch (const Error &error) {
+            placed.error = error;
+        } catch (const std::bad_alloc &) {
+            placed.error = Error(QStringLiteral("Out of memory"));
+        }
+        return false;
+    };
+    if (attempt(file))
+        return placed;
+    // A place that cannot show its own picture shows the fallback, or
+    // nothing when that fails too; the visitor hears of its own failure.
+    const std::optional<Error> failure = placed.error;
+    attempt(fallback);
+    placed.error = failure;
+    return placed;
+}
+
+// Decodes into the cache and keeps quiet: what failed is remembered and
+// told when its product is shown.
+void keepDecoded(PictureCache &cache, const QString &file, const QSize &box)
+{
+    try {
+        cache.load(file, box);
+    } catch (const Error &) {
+        // Remembered by the cache and told when the product is shown.
+    } catch (const std::bad_alloc &) {
+        // Tried again, and told, when the product is shown.
+    }
+}
+
+QImage decodeSlide(PictureCache &cache, const QString &file, const QSize &box)
+{
+    try {
+        return cache.load(file, box);
+    } catch (const Error &error) {
+        qCWarning(lcPicture).noquote() << "Slideshow:" << error.message();
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcPicture).noquote() << "Slideshow: out of memory for" << file;
+    }
+    return QImage();
+}
+
+// Runs work on pool and hands its result to done on context's thread.
+template<typename Result, typename Work>
+void runFor(QThreadPool &pool, QObject *context, Work work, std::function<void(const Result &)> done)
+{
+    auto *watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
+}
+} // namespace
+
+const Error *firstFailure(const PlacedPair &pair)
+{
+    for (const PlacedPicture &placed : pair) {
+        if (placed.error)
+            return &*placed.error;
+    }
+    return nullptr;
+}
+
+PictureService::PictureService(QObject *parent) : QObject(parent), m_cache(std::make_shared<PictureCache>())
+{
+    setObjectName(QStringLiteral("pictureService"));
+    threads();
+}
+
+PictureService::~PictureService() = default;
+
+PicturePair PictureService::shownFiles(const PicturePair &documentPictures)
+{
+    PicturePair files;
+    for (size_t place = 0; place < files.size(); ++place)
+        files[place] = QFileInfo(documentPictures[place]).isFile() ? documentPictures[place] : noImagePath();
+    return files;
+}
+
+std::optional<PlacedPair> PictureService::decoded(const PicturePair &files, const QSize &box) const
+{
+    PlacedPair pair;
+    try {
+        for (size_t place = 0; place < files.size(); ++place) {
+            pair[place] = {m_cache->cached(files[place], box), files[place], std::nullopt};
+            if (pair[place].picture.isNull())
+                return std::nullopt;
+        }
+    } catch (const Error &) {
+        // A remembered failure is reported as a fresh one would be.
+        return std::nullopt;
+    }
+    return pair;
+}
+
+void PictureService::show(const PicturePair &files, const QSize &box, QObject *context,
+                          std::function<void(const PlacedPair &)> done)
+{
+    runFor<PlacedPair>(
+        threads().shown, context,
+        [cache = m_cache, files, fallback = noImagePath(), box] { return decodePair(*cache, files, fallback, box); },
+        std::move(done));
+}
+
+// Runs on a worker thread; everything it touches is its own or the cache,
+// which is safe to share. The second place is decoded beside the first on
+// a pool of kept threads.
+PlacedPair PictureService::decodePair(PictureCache &cache, const PicturePair &files, const QString &fallback,
+                                      const QSize &box)
+{
+    QFuture<PlacedPicture> second =
+        QtConcurrent::run(static_cast<QThreadPool *>(&threads().secondPlaces),
+                          [&cache, file = files[1], fallback, box] { return decodePlace(cache, file, fallback, box); });
+    PlacedPair pair;
+    pair[0] = decodePlace(cache, files[0], fallback, box);
+    pair[1] = second.result();
+    return pair;
+}
+
+void PictureService::decodeAhead(const QList<PicturePair> &documentPictures, const QSize &box)
+{
+    for (const PicturePair &pictures : documentPictures) {
+        const PicturePair files = shownFiles(pictures);
+        if (decoded(files, box))
+            continue;
+        threads().background.start([cache = m_cache, files, box] {
+            for (const QString &file : files)
+                keepDecoded(*cache, file, box);
+        });
+    }
+}
+
+QImage PictureService::slideReady(const QString &file, const QSize &box) const
+{
+    try {
+        return m_cache->cached(file, box);
+    } catch (const Error &) {
+        // Decoded again when it is asked for, and logged there.
+        return QImage();
+    }
+}
+
+void PictureService::slide(const QString &file, const QSize &box, QObject *context,
+                           std::function<void(const QImage &)> done)
+{
+    runFor<QImage>(
+        threads().background, context, [cache = m_cache, file, box] { return decodeSlide(*cache, file, box); },
+        std::move(done));
+}
+
+void PictureService::decodeSlideAhead(const QString &file, const QSize &box)
+{
+    threads().background.start([cache = m_cache, file, box] { decodeSlide(*cache, file, box); });
+}
+
+void PictureService::clear()
+{
+    m_cache->clear();
+}
+
+} // namespace vitrana
