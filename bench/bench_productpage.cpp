@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include <QApplication>
@@ -117,6 +118,13 @@ double timedOpen(MainWindow &window, const Document &document, std::uint64_t exp
     return ms;
 }
 
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double sequentialDecode(const Document &document)
 {
     return elapsedMs([&] {
@@ -180,12 +188,19 @@ int main(int argc, char **argv)
             const Document &document = documents[0];
             const QString settings = folder.path(QStringLiteral("vitrana.ini"));
             folder.makeFolder(QStringLiteral("status"));
+            // The process's CPU time over the same opens, all its threads
+            // (the metrics writer's too): what the other programs on a
+            // shared machine do changes it far less than the wall time.
+            std::vector<double> cpuMs[2];
             const auto openWith = [&](bool metrics) {
                 QFile::remove(settings);
                 if (metrics)
                     folder.writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n");
                 const auto window = windowBefore(document);
-                return timedOpen(*window, document, 2);
+                const double cpuBefore = processCpuMs();
+                const double ms = timedOpen(*window, document, 2);
+                cpuMs[metrics].push_back(processCpuMs() - cpuBefore);
+                return ms;
             };
             const auto [offMs, onMs] =
                 alternatingMedians([&] { return openWith(false); }, [&] { return openWith(true); }, kMetricsRuns);
@@ -195,6 +210,11 @@ int main(int argc, char **argv)
             std::printf("productpage.open_with_metrics_vs_without ratio=%.3f target<=1.02 with_ms=%.2f without_ms=%.2f "
                         "runs=%d\n",
                         onMs / offMs, onMs, offMs, kMetricsRuns);
+            const double offCpuMs = median(cpuMs[false]);
+            const double onCpuMs = median(cpuMs[true]);
+            std::printf("productpage.open_with_metrics_vs_without_cpu ratio=%.3f with_cpu_ms=%.2f without_cpu_ms=%.2f "
+                        "runs=%d\n",
+                        onCpuMs / offCpuMs, onCpuMs, offCpuMs, kMetricsRuns);
             std::fflush(stdout);
         }
 
