@@ -12,6 +12,7 @@
 #include "app/AccessibleLook.h"
 #include "app/BrowsingSession.h"
 #include "app/KeyboardNavigation.h"
+#include "app/KeyboardUse.h"
 #include "app/ListPage.h"
 #include "app/ProductPage.h"
 #include "app/ReadAloud.h"
@@ -27,7 +28,7 @@ AccessibilityAids::AccessibilityAids(const AccessibilitySettings &settings, Brow
     : QObject(&window), m_mode(session.accessibility()), m_pages(pages), m_window(window),
       m_button(new AccessibilityButton(&pages)), m_panel(new AccessibilityPanel(m_mode, &pages)),
       m_look(std::make_unique<AccessibleLook>(stage, window)), m_readAloud(new ReadAloud(&pages, this)),
-      m_keys(new KeyboardNavigation(&window, &pages))
+      m_keys(new KeyboardNavigation(&window, &pages)), m_keyboardUse(new KeyboardUse(&window))
 {
     m_button->setOffered(settings.enabled);
     connect(m_button, &QAbstractButton::clicked, m_panel, [this] {

@@ -18,6 +18,7 @@ class AccessibleLook;
 class BrowsingSession;
 class DesignStage;
 class KeyboardNavigation;
+class KeyboardUse;
 class ReadAloud;
 
 // Everything a window offers a visitor with low vision, no sight or
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<AccessibleLook> m_look;
     ReadAloud *m_readAloud;
     KeyboardNavigation *m_keys;
+    KeyboardUse *m_keyboardUse;
     LanguageCaptions m_captions;
 };
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/BuiltInPictures.h"
+#include "app/KeyboardUse.h"
 #include "app/PicturePanel.h"
 
 namespace vitrana {
@@ -85,7 +86,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QRect room = isDown() ? captionRoom().translated(1, 1) : captionRoom();
     painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text());
     // A visitor on the keys sees where they are.
-    if (hasFocus()) {
+    if (KeyboardUse::showsFocus(this)) {
         painter.setPen(QPen(m_highContrast ? kContrastMark : colour, 2, Qt::DashLine));
         painter.drawRect(rect().adjusted(2, 2, -3, -3));
     }

@@ -16,9 +16,11 @@
 #include "app/AccessibilityButton.h"
 #include "app/AccessibilityPanel.h"
 #include "app/FocusRing.h"
+#include "app/HomePage.h"
 #include "app/IdleReturn.h"
 #include "app/ListPage.h"
 #include "app/OnScreenKeyboard.h"
+#include "app/PictureButton.h"
 #include "app/ReadAloud.h"
 #include "app/SearchPage.h"
 #include "platform/QtSpeaker.h"
@@ -750,6 +752,27 @@ private Q_SLOTS:
         QCOMPARE(currentPage(window()), int(PageFlow::Menu));
         QTest::keyClick(focused() ? focused() : static_cast<QWidget *>(&window()), Qt::Key_Escape);
         QCOMPARE(currentPage(window()), int(PageFlow::Home));
+    }
+
+    void focusShownOnlyToTheKeys()
+    {
+        // A touch kiosk gives some button the focus when its window opens;
+        // no visitor who has not touched a key should see a mark on it.
+        auto *button = child<PictureButton>(&window(), QStringLiteral("btMTurkce"));
+        auto *other = child<PictureButton>(&window(), QStringLiteral("btMIngilizce"));
+        other->setFocus(Qt::OtherFocusReason);
+        const QImage plain = button->grab().toImage();
+        button->setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(button->hasFocus());
+        QCOMPARE(button->grab().toImage(), plain);
+        // A key shows where the focus is, before it moves anything.
+        QTest::keyClick(button, Qt::Key_Shift);
+        QVERIFY(button->hasFocus());
+        QVERIFY(button->grab().toImage() != plain);
+        // A touch anywhere hides it again.
+        QTest::mouseClick(window().findChild<HomePage *>(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(button->hasFocus());
+        QCOMPARE(button->grab().toImage(), plain);
     }
 
     void keysOfTheOnScreenKeyboard()
