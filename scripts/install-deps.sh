@@ -26,6 +26,9 @@ packages=(
     x11-utils xdotool imagemagick
     # the window-system test reads the screen straight from the X server
     libxcb1-dev
+    # the long-run benchmark's visitor: real input through XTest, the
+    # screen's changes through Damage; its plot script draws with matplotlib
+    libxcb-xtest0-dev libxcb-damage0-dev python3-matplotlib
     # the screens' fonts and metric-compatible stand-ins for the Windows ones
     fonts-dejavu-core fonts-crosextra-carlito fonts-liberation
     # libFuzzer for the JPEG decoder's fuzz target

@@ -1,0 +1,252 @@
+#include "bench/LongrunVisitor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <QImage>
+
+#include "bench/VirtualScreen.h"
+
+namespace vitrana::bench {
+
+namespace {
+// X keysyms of the keys a visitor presses.
+constexpr quint32 kEscape = 0xff1b;
+// Still this long, a page is taken as shown; a slower part of it that
+// comes later is caught by the next step's wait.
+constexpr int kQuietMs = 300;
+constexpr int kPictureLimitMs = 20000;
+
+// A box shows a picture when at least this share of its pixels differ
+// sharply from their right neighbour: a catalogue page has about 1.6 %, its
+// empty background none.
+constexpr double kPictureEdgeShare = 0.002;
+constexpr int kSharpStep = 64;
+
+double sharpEdgeShare(const QImage &image)
+{
+    qint64 sharp = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            if (std::abs(qGray(line[x]) - qGray(line[x + 1])) > kSharpStep)
+                ++sharp;
+        }
+    }
+    return double(sharp) / double(qMax(1, image.width() * image.height()));
+}
+
+// A column clearly darker than the brightest one: a box's side.
+bool hasUprightLine(const QImage &strip)
+{
+    std::vector<int> columns(size_t(strip.width()), 0);
+    for (int y = 0; y < strip.height(); ++y) {
+        for (int x = 0; x < strip.width(); ++x)
+            columns[size_t(x)] += qGray(strip.pixel(x, y));
+    }
+    const auto [darkest, brightest] = std::minmax_element(columns.begin(), columns.end());
+    return *brightest - *darkest > 40 * strip.height();
+}
+
+double seconds(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e9;
+}
+} // namespace
+
+LongrunVisitor::LongrunVisitor(VirtualScreen &screen, KioskPlaces &places, QList<KioskLanguage> languages, Timing timing,
+                               quint32 seed)
+    : m_screen(screen), m_places(places), m_languages(std::move(languages)), m_timing(timing), m_random(seed)
+{
+}
+
+void LongrunVisitor::error(const QString &what)
+{
+    m_errors << what;
+}
+
+bool LongrunVisitor::step(const QString &what, const std::function<qint64()> &input, int limitMs)
+{
+    const qint64 given = input();
+    if (m_screen.waitFor([&] { return m_screen.lastChange() > given; }, limitMs) < 0) {
+        error(what + QStringLiteral(": the screen did not answer within %1 s").arg(limitMs / 1000));
+        return false;
+    }
+    if (!m_screen.settle(kQuietMs, limitMs)) {
+        error(what + QStringLiteral(": the screen did not come to rest within %1 s").arg(limitMs / 1000));
+        return false;
+    }
+    return true;
+}
+
+QPoint LongrunVisitor::topRow(const QRect &list) const
+{
+    // A little below the list's top edge: the first row it shows.
+    return QPoint(list.left() + list.width() / 3, list.top() + m_places.onScreen(QRect(0, 0, 1, 12)).height());
+}
+
+void LongrunVisitor::visit()
+{
+    ++m_visits;
+    const qsizetype errorsBefore = m_errors.size();
+    visitFromHome();
+    // Lost somewhere: the kiosk's idle return brings the next visitor home.
+    if (m_errors.size() > errorsBefore && m_timing.idleSeconds > 0) {
+        m_screen.waitFor([] { return false; }, (m_timing.idleSeconds + 5) * 1000);
+        m_screen.settle(kQuietMs, kPictureLimitMs);
+    }
+}
+
+void LongrunVisitor::visitFromHome()
+{
+    m_language = &m_languages.at(chance(int(m_languages.size())));
+    if (!step(QStringLiteral("language %1").arg(m_language->slot),
+              [&] { return m_screen.click(m_places.language(m_language->slot)); }))
+        return;
+    m_page = KioskPlaces::Page::Menu;
+    const bool canSearch = !m_language->captions.productSearch.trimmed().isEmpty() && !m_language->searchWords.isEmpty();
+    const int choice = chance(10);
+    if (canSearch && choice < 3)
+        search();
+    else
+        browseCategories(choice < 7);
+    leave();
+}
+
+void LongrunVisitor::browseCategories(bool groups)
+{
+    if (!step(groups ? QStringLiteral("groups") : QStringLiteral("sectors"),
+              [&] { return m_screen.click(groups ? m_places.groups() : m_places.sectors()); }))
+        return;
+    m_page = KioskPlaces::Page::Categories;
+    for (int category = 0, categories = 1 + chance(2); category < categories; ++category) {
+        const QRect list = m_places.list();
+        // The wheel may not move a short list: no answer is expected.
+        m_screen.wheel(list.center(), chance(4));
+        m_screen.settle(kQuietMs, kPictureLimitMs);
+        if (!step(QStringLiteral("category"), [&] { return m_screen.click(topRow(list)); }))
+            return;
+        m_page = KioskPlaces::Page::ProductList;
+        for (int product = 0, products = 1 + chance(4); product < products; ++product) {
+            m_screen.wheel(list.center(), chance(5));
+            m_screen.settle(kQuietMs, kPictureLimitMs);
+            if (!openProduct(QStringLiteral("list"), [&] { return m_screen.click(topRow(list)); }))
+                return;
+            lookAtProduct();
+            if (!step(QStringLiteral("back to the products"), [&] { return m_screen.click(m_places.back()); }))
+                return;
+            m_page = KioskPlaces::Page::ProductList;
+        }
+        if (!step(QStringLiteral("back to the categories"), [&] { return m_screen.click(m_places.back()); }))
+            return;
+        m_page = KioskPlaces::Page::Categories;
+    }
+}
+
+void LongrunVisitor::search()
+{
+    ++m_searches;
+    if (!step(QStringLiteral("search"), [&] { return m_screen.click(m_places.search()); }))
+        return;
+    m_page = KioskPlaces::Page::Search;
+    const QString word = m_language->searchWords.at(chance(int(m_language->searchWords.size())));
+    const QString typed = word.left(2 + chance(3)).toLower();
+    for (const QChar letter : typed) {
+        const QPoint key = m_places.key(m_language->captions, QString(letter));
+        if (key.isNull())
+            continue; // a letter this keyboard does not have: the visitor skips it
+        if (!step(QStringLiteral("key %1").arg(letter), [&] { return m_screen.click(key); }))
+            return;
+    }
+    // The results come after a pause in the typing; the top result opens.
+    m_screen.settle(1000, kPictureLimitMs);
+    openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(m_places.searchResults())); });
+    lookAtProduct();
+}
+
+bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64()> &input)
+{
+    const std::array<QRect, 2> boxes = m_places.pictures();
+    const std::array<QImage, 2> before = {m_screen.grab(boxes[0]), m_screen.grab(boxes[1])};
+    const qint64 given = input();
+    const qint64 shown = m_screen.waitFor([&] { return m_screen.lastChange() > given && productPageShows(before); },
+                                          kPictureLimitMs);
+    if (shown < 0) {
+        error(QStringLiteral("product from the %1: no page with both pictures within %2 s").arg(how).arg(kPictureLimitMs / 1000));
+        return false;
+    }
+    m_openings << ProductOpening{given, seconds(shown - given), how};
+    m_page = KioskPlaces::Page::Product;
+    m_screen.settle(kQuietMs, kPictureLimitMs);
+    return true;
+}
+
+void LongrunVisitor::lookAtProduct()
+{
+    if (m_page != KioskPlaces::Page::Product)
+        return;
+    if (chance(4) == 0) {
+        ++m_previews;
+        const QRect picture = m_places.pictures()[size_t(chance(2))];
+        if (step(QStringLiteral("preview"), [&] { return m_screen.click(picture.center()); })) {
+            m_screen.settle(1000 + chance(2000), kPictureLimitMs);
+            step(QStringLiteral("preview closed"), [&] { return m_screen.key(kEscape); });
+        }
+    }
+    if (m_languages.size() > 1 && chance(5) == 0) {
+        const KioskLanguage *other = &m_languages.at(chance(int(m_languages.size())));
+        if (other != m_language) {
+            ++m_languageSwitches;
+            m_language = other;
+            // The product stays; its name and pictures come in the other language.
+            openProduct(QStringLiteral("language"),
+                        [&] { return m_screen.click(m_places.languageSwitch(KioskPlaces::Page::Product, other->slot)); });
+        }
+    }
+}
+
+void LongrunVisitor::leave()
+{
+    const int choice = chance(10);
+    if (choice < 7 || m_timing.idleSeconds <= 0) {
+        step(QStringLiteral("home"), [&] { return m_screen.click(m_places.home()); });
+    } else {
+        // Walked away: the kiosk goes home by itself.
+        ++m_idleReturns;
+        if (!step(QStringLiteral("idle return"), [] { return VirtualScreen::now(); }, (m_timing.idleSeconds + 15) * 1000))
+            return;
+    }
+    if (m_timing.attractSeconds > 0 && choice == 9) {
+        // Nobody comes: the slideshow starts, runs a while and is touched
+        // away from its product name.
+        ++m_slideshows;
+        const qint64 quietSince = VirtualScreen::now();
+        if (m_screen.waitFor([&] { return m_screen.lastChange() > quietSince; }, (m_timing.attractSeconds + 15) * 1000) < 0)
+            return error(QStringLiteral("slideshow: it never started"));
+        m_screen.waitFor([] { return false; }, 5000 + chance(10000));
+        const QPoint corner(m_screen.size().width() / 20, m_screen.size().height() / 20);
+        step(QStringLiteral("slideshow touched"), [&] { return m_screen.click(corner); });
+    }
+}
+
+bool LongrunVisitor::productPageShows(const std::array<QImage, 2> &before) const
+{
+    // The product page's own mark: the left edge of the name's box, where
+    // the list and search pages show plain background.
+    const QRect name = m_places.productName();
+    const QImage edge = m_screen.grab(QRect(name.left() - 3, name.top() + name.height() / 4, 7, name.height() / 2));
+    if (edge.isNull() || !hasUprightLine(edge))
+        return false;
+    const std::array<QRect, 2> boxes = m_places.pictures();
+    for (size_t place = 0; place < boxes.size(); ++place) {
+        const QImage shown = m_screen.grab(boxes[place]);
+        // While its pictures are read the page shows empty boxes; a page
+        // picture, or the fallback one, is full of sharp edges.
+        if (shown.isNull() || shown == before[place] || sharpEdgeShare(shown) < kPictureEdgeShare)
+            return false;
+    }
+    return true;
+}
+
+} // namespace vitrana::bench

@@ -1,0 +1,421 @@
+// One kiosk for a long while, visited through its screen alone: the real
+// browser in kiosk mode at 1920x1080 on a virtual X server, and visitors
+// who click, turn the wheel and press keys through the server as a hand
+// would — languages, groups and sectors, lists scrolled, products with their
+// pictures, previews opened and closed, searches typed on the on-screen
+// keyboard, language switches, walking away until the kiosk goes home, and
+// its slideshow watched and touched.
+//
+// It samples the browser's resident memory every 10 s and times every
+// product page from the input to the frame that shows both pictures,
+// watched on the screen through the server's damage reports. It prints
+// one line per figure against its target — the memory slope after a
+// warm-up, the highest sample after it against the first, the opening
+// times against those of the warm-up, open files and threads at the end
+// against the warm-up, and the errors — and writes the samples and the
+// openings to CSV files beside itself (scripts/plot-longrun.py draws them).
+//
+// Usage: bench_longrun [--minutes M] [--visits N] [--catalogue DIR] [--seed S]
+// Stops when M minutes (60 by default) or N visits, whichever is first,
+// have passed. Without --catalogue a demo catalogue is made first.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "app/LanguageSlots.h"
+#include "bench/KioskPlaces.h"
+#include "bench/KioskProcess.h"
+#include "bench/LongrunVisitor.h"
+#include "bench/VirtualScreen.h"
+#include "data/CatalogueVocabulary.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "platform/Error.h"
+#include "platform/Settings.h"
+#include "resources/Resources.h"
+#include "tools/DemoCatalogue.h"
+
+using namespace vitrana;
+using namespace vitrana::bench;
+
+namespace {
+
+const QSize kScreen(1920, 1080);
+constexpr int kSampleSeconds = 10;
+constexpr double kWarmUpMinutes = 5;
+constexpr double kSlopeTarget = 0.5;      // MB per hour
+constexpr double kPeakTarget = 1.05;      // highest sample after warm-up against the first
+constexpr double kOpeningTarget = 1.1;    // opening times against the warm-up's
+// Short enough that walking away is part of a run, long enough that no
+// step of a visitor takes it.
+constexpr int kIdleSeconds = 20;
+// After the idle return, and longer than a thread pool keeps an idle
+// thread (30 s): the holdings are read on a home page quiet for longer.
+constexpr int kAttractSeconds = 40;
+constexpr int kQuietBeforeHoldingsMs = 35000;
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+struct Sample
+{
+    double minutes = 0;
+    ProcessHoldings holdings;
+};
+
+// Reads the browser's holdings every kSampleSeconds on a thread of its
+// own, so that a visitor's long wait never leaves a gap.
+class Sampler
+{
+public:
+    Sampler(const KioskProcess &kiosk, qint64 start) : m_kiosk(kiosk), m_start(start)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Sampler() { stop(); }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::vector<Sample> samples()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_samples;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const Sample sample{double(VirtualScreen::now() - m_start) / 60e9, m_kiosk.holdings()};
+            if (sample.holdings.residentKiB > 0)
+                m_samples.push_back(sample);
+            if (m_wake.wait_for(lock, std::chrono::seconds(kSampleSeconds), [this] { return m_stopping; }))
+                return;
+        }
+    }
+
+    const KioskProcess &m_kiosk;
+    const qint64 m_start;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::vector<Sample> m_samples;
+    std::thread m_thread;
+};
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = size_t(std::ceil(share * double(values.size()))) - 1;
+    return values[std::min(at, values.size() - 1)];
+}
+
+// The slope of the least-squares line through the points, per unit of x.
+double leastSquaresSlope(const std::vector<std::pair<double, double>> &points)
+{
+    const double n = double(points.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto &[x, y] : points) {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double spread = n * sxx - sx * sx;
+    return points.size() < 2 || spread == 0 ? 0 : (n * sxy - sx * sy) / spread;
+}
+
+// The languages the home page offers and words from their product names.
+QList<KioskLanguage> readLanguages(const QString &folder)
+{
+    DataModule dm;
+    dm.connectDatabase(folder + QLatin1Char('/') + QLatin1String(Settings::kDatabaseFile), QStringLiteral("SYSDBA"),
+                       QString());
+    QList<KioskLanguage> languages;
+    Dataset *rows = dm.languages();
+    rows->open();
+    rows->fetchAll();
+    for (int slot = 1; slot <= std::min(kLanguageSlots, rows->recordCount()); ++slot) {
+        rows->setRecNo(slot);
+        languages << KioskLanguage{slot, LanguageCaptions::fromCurrentRow(*rows), {}};
+    }
+    Dataset *products = dm.products();
+    products->open();
+    products->fetchAll();
+    for (int row = 1; row <= products->recordCount(); ++row) {
+        products->setRecNo(row);
+        for (KioskLanguage &language : languages) {
+            const QString name = products->fieldAsString(catalogue::productNameField(language.slot)).trimmed();
+            const QString word = name.section(QLatin1Char(' '), 0, 0);
+            if (word.size() >= 2 && !language.searchWords.contains(word))
+                language.searchWords << word;
+        }
+    }
+    return languages;
+}
+
+void writeSettings(const QString &file, const QString &catalogue)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Database/UserName"), QStringLiteral("SYSDBA"));
+    settings.setValue(QStringLiteral("Database/Name"), catalogue + QLatin1Char('/') + QLatin1String(Settings::kDatabaseFile));
+    settings.setValue(QStringLiteral("Kiosk/IdleSeconds"), kIdleSeconds);
+    settings.setValue(QStringLiteral("Kiosk/AttractSeconds"), kAttractSeconds);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw Error(QStringLiteral("Could not write %1").arg(file));
+}
+
+QString ratioLine(const QString &name, double ratio, double target, const QString &details)
+{
+    return QStringLiteral("%1 ratio=%2 target<=%3 %4 %5")
+        .arg(name)
+        .arg(ratio, 0, 'f', 3)
+        .arg(target, 0, 'f', 2)
+        .arg(details, ratio <= target ? QStringLiteral("met") : QStringLiteral("MISSED"));
+}
+
+int run(const QCommandLineParser &options)
+{
+    const double minutes = options.value(QStringLiteral("minutes")).toDouble();
+    const int visitLimit = options.value(QStringLiteral("visits")).toInt();
+    if (minutes <= 0)
+        throw Error(QStringLiteral("--minutes needs a positive number"));
+    // A quick run keeps a quarter of its time for the warm-up.
+    const double warmUp = std::min(kWarmUpMinutes, minutes / 4);
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString samplesFile = here + QStringLiteral("/bench_longrun.csv");
+    const QString openingsFile = here + QStringLiteral("/bench_longrun-openings.csv");
+    const QString logFile = here + QStringLiteral("/bench_longrun-kiosk.log");
+
+    QTemporaryDir sandbox;
+    if (!sandbox.isValid())
+        throw Error(QStringLiteral("No temporary folder: %1").arg(sandbox.errorString()));
+    QString catalogue = options.value(QStringLiteral("catalogue"));
+    if (catalogue.isEmpty()) {
+        catalogue = sandbox.filePath(QStringLiteral("catalogue"));
+        QElapsedTimer made;
+        made.start();
+        buildDemoCatalogue(catalogue, DemoOptions{});
+        say(QStringLiteral("longrun: demo catalogue made in %1 s").arg(double(made.elapsed()) / 1000, 0, 'f', 0));
+    }
+    catalogue = QDir(catalogue).absolutePath();
+    const QList<KioskLanguage> languages = readLanguages(catalogue);
+    if (languages.isEmpty())
+        throw Error(QStringLiteral("The catalogue %1 has no languages").arg(catalogue));
+    const QString settings = sandbox.filePath(QStringLiteral("kiosk.ini"));
+    writeSettings(settings, catalogue);
+
+    VirtualScreen screen(kScreen);
+    KioskPlaces places(kScreen);
+    KioskProcess kiosk(QStringLiteral(VITRANA_BROWSER),
+                       {QStringLiteral("--catalogue"), catalogue, QStringLiteral("--settings"), settings,
+                        QStringLiteral("--kiosk")},
+                       screen.display(), logFile);
+    if (!kiosk.waitForLogLine(QStringLiteral("Catalogue attached"), 120000))
+        throw Error(QStringLiteral("The kiosk never attached its catalogue; see %1").arg(logFile));
+    screen.settle(2000, 60000);
+
+    const qint64 start = VirtualScreen::now();
+    const auto elapsedMinutes = [start] { return double(VirtualScreen::now() - start) / 60e9; };
+    Sampler sampler(kiosk, start);
+    LongrunVisitor visitor(screen, places, languages, {kIdleSeconds, kAttractSeconds},
+                           options.value(QStringLiteral("seed")).toUInt());
+    QStringList errors;
+    int warnings = 0;
+    const auto readLog = [&] {
+        for (const QString &line : kiosk.newLogLines()) {
+            if (line.startsWith(QLatin1String("critical")) || line.startsWith(QLatin1String("fatal")))
+                errors << QStringLiteral("kiosk log: ") + line;
+            else if (line.startsWith(QLatin1String("warning")))
+                ++warnings;
+        }
+    };
+    // The holdings are compared on a home page left alone alike.
+    const auto quietHoldings = [&] {
+        screen.waitFor([] { return false; }, kQuietBeforeHoldingsMs);
+        return kiosk.holdings();
+    };
+    std::optional<ProcessHoldings> afterWarmUp;
+    while (elapsedMinutes() < minutes && (visitLimit <= 0 || visitor.visits() < visitLimit)) {
+        visitor.visit();
+        readLog();
+        if (!kiosk.running()) {
+            errors << QStringLiteral("the kiosk ended");
+            break;
+        }
+        if (!afterWarmUp && elapsedMinutes() >= warmUp)
+            afterWarmUp = quietHoldings();
+    }
+    const double ran = elapsedMinutes();
+    const ProcessHoldings atEnd = kiosk.running() ? quietHoldings() : ProcessHoldings{};
+    sampler.stop();
+    readLog();
+    errors << visitor.errors();
+
+    // The figures.
+    const std::vector<Sample> samples = sampler.samples();
+    {
+        QFile file(samplesFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Error(QStringLiteral("Could not write %1").arg(samplesFile));
+        QTextStream out(&file);
+        out << "minutes,resident_kib,files,threads,warm_up\n";
+        for (const Sample &sample : samples)
+            out << QString::number(sample.minutes, 'f', 3) << ',' << sample.holdings.residentKiB << ','
+                << sample.holdings.files << ',' << sample.holdings.threads << ',' << (sample.minutes < warmUp ? 1 : 0)
+                << '\n';
+    }
+    std::vector<double> early, late;
+    {
+        QFile file(openingsFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Error(QStringLiteral("Could not write %1").arg(openingsFile));
+        QTextStream out(&file);
+        out << "minutes,open_ms,how,warm_up\n";
+        for (const ProductOpening &opening : visitor.openings()) {
+            const double at = double(opening.at - start) / 60e9;
+            (at < warmUp ? early : late).push_back(opening.seconds * 1000);
+            out << QString::number(at, 'f', 3) << ',' << QString::number(opening.seconds * 1000, 'f', 1) << ','
+                << opening.how << ',' << (at < warmUp ? 1 : 0) << '\n';
+        }
+    }
+
+    say(QStringLiteral("longrun: %1 min (warm-up %2 min), %3 visits, %4 product pages, %5 searches, %6 previews, "
+                       "%7 language switches, %8 idle returns, %9 slideshows")
+            .arg(ran, 0, 'f', 1)
+            .arg(warmUp, 0, 'f', 1)
+            .arg(visitor.visits())
+            .arg(visitor.openings().size())
+            .arg(visitor.searches())
+            .arg(visitor.previews())
+            .arg(visitor.languageSwitches())
+            .arg(visitor.idleReturns())
+            .arg(visitor.slideshows()));
+    bool met = true;
+    std::vector<std::pair<double, double>> memory;
+    for (const Sample &sample : samples) {
+        if (sample.minutes >= warmUp)
+            memory.emplace_back(sample.minutes / 60, double(sample.holdings.residentKiB) / 1024);
+    }
+    if (memory.size() < 3) {
+        say(QStringLiteral("longrun.memory too few samples after the warm-up (%1) MISSED").arg(memory.size()));
+        met = false;
+    } else {
+        const double slope = leastSquaresSlope(memory);
+        const double highest = std::max_element(memory.begin(), memory.end(), [](auto a, auto b) {
+                                   return a.second < b.second;
+                               })->second;
+        say(QStringLiteral("longrun.memory_slope mb_per_hour=%1 target<%2 samples=%3 first_mb=%4 last_mb=%5 %6")
+                .arg(slope, 0, 'f', 3)
+                .arg(kSlopeTarget)
+                .arg(memory.size())
+                .arg(memory.front().second, 0, 'f', 1)
+                .arg(memory.back().second, 0, 'f', 1)
+                .arg(slope < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED")));
+        say(ratioLine(QStringLiteral("longrun.memory_highest_vs_first"), highest / memory.front().second, kPeakTarget,
+                      QStringLiteral("highest_mb=%1").arg(highest, 0, 'f', 1)));
+        met = met && slope < kSlopeTarget && highest / memory.front().second <= kPeakTarget;
+    }
+    if (early.empty() || late.empty()) {
+        say(QStringLiteral("longrun.open too few product pages (warm-up %1, after %2) MISSED").arg(early.size()).arg(late.size()));
+        met = false;
+    } else {
+        for (const auto &[name, share] : {std::pair{"median", 0.5}, std::pair{"p95", 0.95}, std::pair{"p99", 0.99}}) {
+            const double before = percentile(early, share);
+            const double after = percentile(late, share);
+            say(ratioLine(QStringLiteral("longrun.open_%1_vs_warm_up").arg(QLatin1String(name)), after / before,
+                          kOpeningTarget,
+                          QStringLiteral("after_ms=%1 warm_up_ms=%2 pages=%3/%4")
+                              .arg(after, 0, 'f', 1)
+                              .arg(before, 0, 'f', 1)
+                              .arg(late.size())
+                              .arg(early.size())));
+            met = met && after / before <= kOpeningTarget;
+        }
+    }
+    if (!afterWarmUp || atEnd.residentKiB <= 0) {
+        say(QStringLiteral("longrun.holdings not read both after the warm-up and at the end MISSED"));
+        met = false;
+    } else {
+        for (const auto &[name, before, after] : {std::tuple{"files", afterWarmUp->files, atEnd.files},
+                                                  std::tuple{"threads", afterWarmUp->threads, atEnd.threads}}) {
+            say(QStringLiteral("longrun.%1 end=%2 warm_up=%3 target=equal %4")
+                    .arg(QLatin1String(name))
+                    .arg(after)
+                    .arg(before)
+                    .arg(after == before ? QStringLiteral("met") : QStringLiteral("MISSED")));
+            met = met && after == before;
+        }
+    }
+    say(QStringLiteral("longrun.firebird_statements not observable: the engine is embedded in the kiosk's process"));
+    for (const QString &error : errors)
+        say(QStringLiteral("longrun error: ") + error);
+    say(QStringLiteral("longrun.errors=%1 target=0 %2 (log warnings, not counted: %3)")
+            .arg(errors.size())
+            .arg(errors.isEmpty() ? QStringLiteral("met") : QStringLiteral("MISSED"))
+            .arg(warnings));
+    say(QStringLiteral("longrun: samples in %1, product pages in %2, kiosk log in %3").arg(samplesFile, openingsFile, logFile));
+    return met && errors.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The driver's own widgets (the pages it aims by) stay off screen;
+    // the kiosk gets the virtual display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    initResources();
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("One kiosk visited through its screen for a long while."));
+    options.addHelpOption();
+    options.addOptions({
+        {QStringLiteral("minutes"), QStringLiteral("Minutes to run (60)."), QStringLiteral("M"), QStringLiteral("60")},
+        {QStringLiteral("visits"), QStringLiteral("Visits to run at most (no limit)."), QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("catalogue"), QStringLiteral("A catalogue folder to use instead of a new demo."), QStringLiteral("DIR")},
+        {QStringLiteral("seed"), QStringLiteral("The visitors' random seed (1)."), QStringLiteral("S"), QStringLiteral("1")},
+    });
+    options.process(application);
+    try {
+        return run(options);
+    } catch (const Error &failure) {
+        say(QStringLiteral("longrun: ") + failure.message());
+    } catch (const std::exception &failure) {
+        say(QStringLiteral("longrun: ") + QString::fromLocal8Bit(failure.what()));
+    }
+    return 1;
+}
