@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "app/SearchPage.h"
 #include "bench/VirtualScreen.h"
 
 namespace vitrana::bench {
@@ -56,14 +57,21 @@ double seconds(qint64 nanoseconds)
 } // namespace
 
 LongrunVisitor::LongrunVisitor(VirtualScreen &screen, KioskPlaces &places, QList<KioskLanguage> languages, Timing timing,
-                               quint32 seed)
-    : m_screen(screen), m_places(places), m_languages(std::move(languages)), m_timing(timing), m_random(seed)
+                               quint32 seed, const QString &screenshots)
+    : m_screen(screen), m_places(places), m_languages(std::move(languages)), m_timing(timing), m_random(seed),
+      m_screenshots(screenshots)
 {
 }
 
 void LongrunVisitor::error(const QString &what)
 {
     m_errors << what;
+    // The screen as it stood, for whoever reads the error.
+    if (!m_screenshots.isEmpty()) {
+        const QString file = m_screenshots + QStringLiteral("-error%1.png").arg(m_errors.size());
+        if (m_screen.grab(QRect(QPoint(), m_screen.size())).save(file))
+            m_errors.last() += QStringLiteral(" (screen: %1)").arg(file);
+    }
 }
 
 bool LongrunVisitor::step(const QString &what, const std::function<qint64()> &input, int limitMs)
@@ -93,7 +101,7 @@ void LongrunVisitor::visit()
     visitFromHome();
     // Lost somewhere: the kiosk's idle return brings the next visitor home.
     if (m_errors.size() > errorsBefore && m_timing.idleSeconds > 0) {
-        m_screen.waitFor([] { return false; }, (m_timing.idleSeconds + 5) * 1000);
+        m_screen.pause((m_timing.idleSeconds + 5) * 1000);
         m_screen.settle(kQuietMs, kPictureLimitMs);
     }
 }
@@ -160,7 +168,9 @@ void LongrunVisitor::search()
             return;
     }
     // The results come after a pause in the typing; the top result opens.
-    m_screen.settle(1000, kPictureLimitMs);
+    // The box's blinking cursor never lets the screen rest for long.
+    m_screen.pause(2 * SearchPage::kTypingPauseMs);
+    m_screen.settle(kQuietMs, kPictureLimitMs);
     openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(m_places.searchResults())); });
     lookAtProduct();
 }
@@ -190,7 +200,7 @@ void LongrunVisitor::lookAtProduct()
         ++m_previews;
         const QRect picture = m_places.pictures()[size_t(chance(2))];
         if (step(QStringLiteral("preview"), [&] { return m_screen.click(picture.center()); })) {
-            m_screen.settle(1000 + chance(2000), kPictureLimitMs);
+            m_screen.pause(1000 + chance(2000));
             step(QStringLiteral("preview closed"), [&] { return m_screen.key(kEscape); });
         }
     }
@@ -212,10 +222,11 @@ void LongrunVisitor::leave()
     if (choice < 7 || m_timing.idleSeconds <= 0) {
         step(QStringLiteral("home"), [&] { return m_screen.click(m_places.home()); });
     } else {
-        // Walked away: the kiosk goes home by itself.
+        // Walked away: the kiosk goes home by itself. Not a step: a
+        // blinking cursor left behind would answer it at once.
         ++m_idleReturns;
-        if (!step(QStringLiteral("idle return"), [] { return VirtualScreen::now(); }, (m_timing.idleSeconds + 15) * 1000))
-            return;
+        m_screen.pause((m_timing.idleSeconds + 3) * 1000);
+        m_screen.settle(kQuietMs, kPictureLimitMs);
     }
     if (m_timing.attractSeconds > 0 && choice == 9) {
         // Nobody comes: the slideshow starts, runs a while and is touched
@@ -224,7 +235,7 @@ void LongrunVisitor::leave()
         const qint64 quietSince = VirtualScreen::now();
         if (m_screen.waitFor([&] { return m_screen.lastChange() > quietSince; }, (m_timing.attractSeconds + 15) * 1000) < 0)
             return error(QStringLiteral("slideshow: it never started"));
-        m_screen.waitFor([] { return false; }, 5000 + chance(10000));
+        m_screen.pause(5000 + chance(10000));
         const QPoint corner(m_screen.size().width() / 20, m_screen.size().height() / 20);
         step(QStringLiteral("slideshow touched"), [&] { return m_screen.click(corner); });
     }

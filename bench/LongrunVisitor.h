@@ -47,8 +47,10 @@ public:
         int attractSeconds = 0; // the home page's slideshow
     };
 
+    // screenshots: where an error's screen is saved, as PREFIX-errorN.png;
+    // empty for nowhere.
     LongrunVisitor(VirtualScreen &screen, KioskPlaces &places, QList<KioskLanguage> languages, Timing timing,
-                   quint32 seed);
+                   quint32 seed, const QString &screenshots);
 
     // One visitor, from the home page back to it.
     void visit();
@@ -85,6 +87,7 @@ private:
     QList<KioskLanguage> m_languages;
     Timing m_timing;
     std::mt19937 m_random;
+    QString m_screenshots;
     const KioskLanguage *m_language = nullptr;
     KioskPlaces::Page m_page = KioskPlaces::Page::Menu;
     QList<ProductOpening> m_openings;

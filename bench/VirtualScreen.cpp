@@ -18,6 +18,9 @@ constexpr int kStartLimitMs = 30000;
 constexpr quint8 kWheelDown = 5;
 constexpr quint8 kWheelUp = 4;
 constexpr quint8 kLeftButton = 1;
+// Smaller changes are not what a visitor waits for: a text cursor's blink,
+// or the pixel the kiosk repaints now and then to show it is alive.
+constexpr int kSeenArea = 32 * 32;
 
 // A server reply the caller owns, freed however the call ends.
 template<typename Reply>
@@ -102,17 +105,6 @@ qint64 VirtualScreen::click(QPoint point)
     return now();
 }
 
-qint64 VirtualScreen::drag(QPoint from, QPoint to, int steps)
-{
-    fake(XCB_MOTION_NOTIFY, 0, from);
-    fake(XCB_BUTTON_PRESS, kLeftButton);
-    for (int step = 1; step <= steps; ++step)
-        fake(XCB_MOTION_NOTIFY, 0, from + (to - from) * step / steps);
-    fake(XCB_BUTTON_RELEASE, kLeftButton);
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    return now();
-}
-
 qint64 VirtualScreen::wheel(QPoint point, int notches)
 {
     fake(XCB_MOTION_NOTIFY, 0, point);
@@ -155,11 +147,15 @@ qint64 VirtualScreen::key(quint32 keysym)
 
 bool VirtualScreen::takeChanges(int timeoutMs)
 {
+    bool reported = false;
     bool changed = false;
     const auto drain = [&] {
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            if ((event->response_type & 0x7f) == m_damageEvent)
-                changed = true;
+            if ((event->response_type & 0x7f) == m_damageEvent) {
+                reported = true;
+                const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+                changed = changed || damage->area.width * damage->area.height >= kSeenArea;
+            }
             std::free(event);
         }
     };
@@ -169,8 +165,9 @@ bool VirtualScreen::takeChanges(int timeoutMs)
         if (::poll(&descriptor, 1, timeoutMs) > 0)
             drain();
     }
-    if (changed) {
+    if (changed)
         m_lastChange = now();
+    if (reported) {
         // The next change is reported only once this one is taken away.
         xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
         xcb_flush(m_connection);

@@ -17,7 +17,8 @@ namespace vitrana::bench {
 // given to it as a visitor's hand and keys would (XTest: the server cannot
 // tell them from a real mouse and keyboard), and the screen watched through
 // Damage, so that a wait ends with the frame that changed and costs nothing
-// while the screen stays still.
+// while the screen stays still. Changes smaller than a fingertip are not
+// counted as changes.
 class VirtualScreen
 {
 public:
@@ -37,8 +38,6 @@ public:
     // Each returns the moment its last event reached the server.
     qint64 moveTo(QPoint point);
     qint64 click(QPoint point);
-    // Presses at from, moves there in steps and lets go at to.
-    qint64 drag(QPoint from, QPoint to, int steps = 8);
     // Turns the wheel over a point: positive notches scroll down.
     qint64 wheel(QPoint point, int notches);
     // A key by its X keysym (XK_Escape is 0xff1b).
@@ -48,6 +47,8 @@ public:
     // screen; returns the moment of the change it first held after, or -1
     // past the limit. It is asked once at the start too.
     qint64 waitFor(const std::function<bool()> &done, int limitMs);
+    // Lets the time pass, taking the changes meanwhile.
+    void pause(int ms) { waitFor([] { return false; }, ms); }
     // Waits until the screen has not changed for quietMs; false past the limit.
     bool settle(int quietMs, int limitMs);
     // The moment of the last change seen.

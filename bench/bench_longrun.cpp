@@ -235,6 +235,10 @@ int run(const QCommandLineParser &options)
     const QList<KioskLanguage> languages = readLanguages(catalogue);
     if (languages.isEmpty())
         throw Error(QStringLiteral("The catalogue %1 has no languages").arg(catalogue));
+    QStringList offered;
+    for (const KioskLanguage &language : languages)
+        offered << QStringLiteral("%1 (%2 search words)").arg(language.captions.language).arg(language.searchWords.size());
+    say(QStringLiteral("longrun: languages %1").arg(offered.join(QStringLiteral(", "))));
     const QString settings = sandbox.filePath(QStringLiteral("kiosk.ini"));
     writeSettings(settings, catalogue);
 
@@ -252,7 +256,7 @@ int run(const QCommandLineParser &options)
     const auto elapsedMinutes = [start] { return double(VirtualScreen::now() - start) / 60e9; };
     Sampler sampler(kiosk, start);
     LongrunVisitor visitor(screen, places, languages, {kIdleSeconds, kAttractSeconds},
-                           options.value(QStringLiteral("seed")).toUInt());
+                           options.value(QStringLiteral("seed")).toUInt(), here + QStringLiteral("/bench_longrun"));
     QStringList errors;
     int warnings = 0;
     const auto readLog = [&] {
@@ -265,7 +269,7 @@ int run(const QCommandLineParser &options)
     };
     // The holdings are compared on a home page left alone alike.
     const auto quietHoldings = [&] {
-        screen.waitFor([] { return false; }, kQuietBeforeHoldingsMs);
+        screen.pause(kQuietBeforeHoldingsMs);
         return kiosk.holdings();
     };
     std::optional<ProcessHoldings> afterWarmUp;

@@ -24,6 +24,9 @@ for bench in build/bin/bench_*; do
     echo "=== $(basename "$bench")"
     if [ "$(basename "$bench")" = bench_data ] && [ $# -gt 0 ]; then
         "$bench" "$1" || status=1
+    elif [ "$(basename "$bench")" = bench_longrun ]; then
+        # Its hour is run by hand; the quick run keeps it working.
+        "$bench" --minutes 5 || status=1
     else
         "$bench" || status=1
     fi
