@@ -14,7 +14,8 @@
 #include "app/ListPage.h"
 #include "app/MenuPage.h"
 #include "app/OnScreenKeyboard.h"
-#include "app/PictureWidgets.h"
+#include "app/PicturePanel.h"
+#include "app/PictureService.h"
 #include "app/ProductPage.h"
 #include "app/SearchPage.h"
 #include "preview/FittedPicture.h"
@@ -57,7 +58,8 @@ KioskPlaces::KioskPlaces(QSize screen)
                                                       &LanguageCaptions::sector));
     m_products = laidOut(std::make_unique<ListPage>(ControlSheet::ProductList, ListPage::Names{"", "", "", "", {}},
                                                     &LanguageCaptions::product));
-    m_product = laidOut(std::make_unique<ProductPage>());
+    m_pictures = std::make_unique<PictureService>();
+    m_product = laidOut(std::make_unique<ProductPage>(*m_pictures));
     auto search = std::make_unique<SearchPage>();
     // As in kiosk mode: the keyboard shows and the results make room.
     search->setKeyboardShown(true);

@@ -17,6 +17,7 @@ class DesignStage;
 class HomePage;
 class ListPage;
 class MenuPage;
+class PictureService;
 class ProductPage;
 class SearchPage;
 } // namespace vitrana
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<MenuPage> m_menu;
     std::unique_ptr<ListPage> m_categories;
     std::unique_ptr<ListPage> m_products;
+    std::unique_ptr<PictureService> m_pictures;
     std::unique_ptr<ProductPage> m_product;
     std::unique_ptr<SearchPage> m_search;
     QHash<QString, QHash<QString, QPoint>> m_keys;

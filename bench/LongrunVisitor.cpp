@@ -18,6 +18,8 @@ constexpr quint32 kEscape = 0xff1b;
 // comes later is caught by the next step's wait.
 constexpr int kQuietMs = 300;
 constexpr int kPictureLimitMs = 20000;
+// A touch on an empty result list: nothing changes.
+constexpr int kNothingFoundMs = 3000;
 
 // A box shows a picture when at least this share of its pixels differ
 // sharply from their right neighbour: a catalogue page has about 1.6 %, its
@@ -171,17 +173,25 @@ void LongrunVisitor::search()
     // The box's blinking cursor never lets the screen rest for long.
     m_screen.pause(2 * SearchPage::kTypingPauseMs);
     m_screen.settle(kQuietMs, kPictureLimitMs);
-    openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(m_places.searchResults())); });
+    openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(m_places.searchResults())); }, true);
     lookAtProduct();
 }
 
-bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64()> &input)
+bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing)
 {
     const std::array<QRect, 2> boxes = m_places.pictures();
     const std::array<QImage, 2> before = {m_screen.grab(boxes[0]), m_screen.grab(boxes[1])};
     const qint64 given = input();
-    const qint64 shown = m_screen.waitFor([&] { return m_screen.lastChange() > given && productPageShows(before); },
-                                          kPictureLimitMs);
+    if (m_screen.waitFor([&] { return m_screen.lastChange() > given; }, mayFindNothing ? kNothingFoundMs : kPictureLimitMs) < 0) {
+        // A touch where a search shows no result changes nothing.
+        if (mayFindNothing) {
+            ++m_searchesWithoutResult;
+            return false;
+        }
+        error(QStringLiteral("product from the %1: the screen did not answer within %2 s").arg(how).arg(kPictureLimitMs / 1000));
+        return false;
+    }
+    const qint64 shown = m_screen.waitFor([&] { return productPageShows(before); }, kPictureLimitMs);
     if (shown < 0) {
         error(QStringLiteral("product from the %1: no page with both pictures within %2 s").arg(how).arg(kPictureLimitMs / 1000));
         return false;

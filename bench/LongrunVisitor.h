@@ -61,6 +61,7 @@ public:
     int visits() const { return m_visits; }
     int previews() const { return m_previews; }
     int searches() const { return m_searches; }
+    int searchesWithoutResult() const { return m_searchesWithoutResult; }
     int idleReturns() const { return m_idleReturns; }
     int slideshows() const { return m_slideshows; }
     int languageSwitches() const { return m_languageSwitches; }
@@ -71,7 +72,8 @@ private:
     // an input nothing answers is an error.
     bool step(const QString &what, const std::function<qint64()> &input, int limitMs = 15000);
     // Opens a product page by the input and times it to both pictures.
-    bool openProduct(const QString &how, const std::function<qint64()> &input);
+    // mayFindNothing: a search's first result, where there may be none.
+    bool openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing = false);
     // The product page with both pictures, each unlike before the input.
     bool productPageShows(const std::array<QImage, 2> &before) const;
     void error(const QString &what);
@@ -95,6 +97,7 @@ private:
     int m_visits = 0;
     int m_previews = 0;
     int m_searches = 0;
+    int m_searchesWithoutResult = 0;
     int m_idleReturns = 0;
     int m_slideshows = 0;
     int m_languageSwitches = 0;

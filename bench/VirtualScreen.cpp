@@ -179,8 +179,9 @@ bool VirtualScreen::takeChanges(int timeoutMs)
 
 qint64 VirtualScreen::waitFor(const std::function<bool()> &done, int limitMs)
 {
+    // Held already: the screen has been as it is since its last change.
     if (done())
-        return now();
+        return m_lastChange;
     const qint64 limit = now() + qint64(limitMs) * 1000000;
     for (qint64 left; (left = limit - now()) > 0;) {
         if (takeChanges(int(left / 1000000) + 1) && done())

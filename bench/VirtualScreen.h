@@ -45,7 +45,8 @@ public:
 
     // Runs until done() holds, asking it again after every change of the
     // screen; returns the moment of the change it first held after, or -1
-    // past the limit. It is asked once at the start too.
+    // past the limit. It is asked once at the start too, and holding then
+    // gives the moment of the last change before.
     qint64 waitFor(const std::function<bool()> &done, int limitMs);
     // Lets the time pass, taking the changes meanwhile.
     void pause(int ms) { waitFor([] { return false; }, ms); }

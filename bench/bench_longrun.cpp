@@ -317,8 +317,8 @@ int run(const QCommandLineParser &options)
         }
     }
 
-    say(QStringLiteral("longrun: %1 min (warm-up %2 min), %3 visits, %4 product pages, %5 searches, %6 previews, "
-                       "%7 language switches, %8 idle returns, %9 slideshows")
+    say(QStringLiteral("longrun: %1 min (warm-up %2 min), %3 visits, %4 product pages, %5 searches (%10 without a result), "
+                       "%6 previews, %7 language switches, %8 idle returns, %9 slideshows")
             .arg(ran, 0, 'f', 1)
             .arg(warmUp, 0, 'f', 1)
             .arg(visitor.visits())
@@ -327,7 +327,8 @@ int run(const QCommandLineParser &options)
             .arg(visitor.previews())
             .arg(visitor.languageSwitches())
             .arg(visitor.idleReturns())
-            .arg(visitor.slideshows()));
+            .arg(visitor.slideshows())
+            .arg(visitor.searchesWithoutResult()));
     bool met = true;
     std::vector<std::pair<double, double>> memory;
     for (const Sample &sample : samples) {
