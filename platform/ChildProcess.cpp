@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QStandardPaths>
@@ -122,10 +124,16 @@ bool ChildProcess::startDetached(const QString &program, const QStringList &argu
 void ChildProcess::prepare(QProcess &process)
 {
     process.setProcessEnvironment(environment());
-    process.setChildProcessModifier([] {
+    const pid_t kiosk = ::getpid();
+    process.setChildProcessModifier([kiosk] {
         sigset_t none;
         sigemptyset(&none);
         ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+        // A kiosk killed by its watchdog is started again at once; a check
+        // it left running would go on holding the catalogue it checks.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != kiosk)
+            ::_exit(127);
     });
 }
 

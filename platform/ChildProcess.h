@@ -21,7 +21,10 @@ public:
     // Whether the program could be started.
     static bool startDetached(const QString &program, const QStringList &arguments);
     // Prepares a QProcess the kiosk waits on the same way: the environment
-    // above, and the termination signals unblocked in the child.
+    // above, and the termination signals unblocked in the child. The child
+    // is killed when the kiosk dies. The kernel ties that to the thread
+    // that starts it, so start it from the window's thread, never from a
+    // worker that may end first.
     static void prepare(QProcess &process);
 };
 
