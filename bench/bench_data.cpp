@@ -27,6 +27,7 @@
 #include "platform/Error.h"
 #include "platform/Settings.h"
 #include "tools/DemoCatalogue.h"
+#include "bench/LargeCatalogue.h"
 
 using vitrana::Dataset;
 using vitrana::DataModule;
@@ -115,23 +116,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
 
     try {
-        QTemporaryDir scratch;
-        QString folder;
-        if (argc > 1) {
-            folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-        } else {
-            if (!scratch.isValid())
-                throw vitrana::Error(QStringLiteral("No temporary folder for the benchmark catalogue"));
-            folder = scratch.path();
-            vitrana::DemoOptions options;
-            options.products = kBenchProducts;
-            options.documentedProducts = 0;
-            QElapsedTimer timer;
-            timer.start();
-            vitrana::buildDemoCatalogue(folder, options);
-            std::printf("data.make_catalogue products=%d time_s=%.1f\n", kBenchProducts,
-                        double(timer.elapsed()) / 1000.0);
-        }
+        const QTemporaryDir scratch;
+        const QString folder = vitrana::bench::largeCatalogueFolder(argc, argv, scratch, kBenchProducts, "data");
 
         DataModule dm;
         dm.connectDatabase(folder + QLatin1Char('/') + QLatin1String(vitrana::Settings::kDatabaseFile),

@@ -28,46 +28,34 @@ QList<ColumnSpec> productColumns(const CategoryFamily &family)
     return columns;
 }
 
-ReportKind makeSectorReport()
+// The two reports differ only in their family, their names and whether
+// the categories can be sorted.
+struct ReportNames
 {
-    ReportKind kind;
-    kind.windowName = QStringLiteral("frRSector");
-    kind.caption = QStringLiteral("Sektöre göre ürünler");
-    const CategoryFamily &family = catalogue::sectorFamily();
-    kind.categoryDataSet = family.categories;
-    kind.productDataSet = family.products;
-    kind.parameterName = family.parameter;
-    kind.keyField = family.key;
-    kind.linkField = family.linkCategory;
-    kind.lookupNameField = family.nameField(1);
-    kind.categoryView = QStringLiteral("cxGrid1DBTableVievRaporSektor");
-    kind.productView = QStringLiteral("cxGridDBTableViewRaporSektorDetay");
-    kind.categoryLayoutFile = QStringLiteral("cxGrid1DBTableVievRaporSektor.ini");
-    kind.productLayoutFile = QStringLiteral("cxGridDBTableViewRaporSektorDetay.ini");
-    kind.sortable = true;
-    kind.categoryColumns = categoryColumns(family, 94);
-    kind.productColumns = productColumns(family);
-    return kind;
-}
+    QString windowName;
+    QString caption;
+    // The lists' layout names; the layout files are named after them.
+    QString categoryView;
+    QString productView;
+};
 
-ReportKind makeGroupReport()
+ReportKind makeReport(const CategoryFamily &family, const ReportNames &names, bool sortable, int keyWidth)
 {
     ReportKind kind;
-    kind.windowName = QStringLiteral("frRGroup");
-    kind.caption = QStringLiteral("Gruplara göre rapor");
-    const CategoryFamily &family = catalogue::groupFamily();
+    kind.windowName = names.windowName;
+    kind.caption = names.caption;
     kind.categoryDataSet = family.categories;
     kind.productDataSet = family.products;
     kind.parameterName = family.parameter;
     kind.keyField = family.key;
     kind.linkField = family.linkCategory;
     kind.lookupNameField = family.nameField(1);
-    kind.categoryView = QStringLiteral("cxGrid1DBTableVievRaporGroup");
-    kind.productView = QStringLiteral("cxGridDBTableViewRaporGroupDetay");
-    kind.categoryLayoutFile = QStringLiteral("cxGrid1DBTableVievRaporGroup.ini");
-    kind.productLayoutFile = QStringLiteral("cxGridDBTableViewRaporGroupDetay.ini");
-    kind.sortable = false;
-    kind.categoryColumns = categoryColumns(family, 0);
+    kind.categoryView = names.categoryView;
+    kind.productView = names.productView;
+    kind.categoryLayoutFile = names.categoryView + QStringLiteral(".ini");
+    kind.productLayoutFile = names.productView + QStringLiteral(".ini");
+    kind.sortable = sortable;
+    kind.categoryColumns = categoryColumns(family, keyWidth);
     kind.productColumns = productColumns(family);
     return kind;
 }
@@ -75,13 +63,21 @@ ReportKind makeGroupReport()
 
 const ReportKind &sectorReport()
 {
-    static const ReportKind kind = makeSectorReport();
+    static const ReportKind kind =
+        makeReport(catalogue::sectorFamily(),
+                   {QStringLiteral("frRSector"), QStringLiteral("Sektöre göre ürünler"),
+                    QStringLiteral("cxGrid1DBTableVievRaporSektor"), QStringLiteral("cxGridDBTableViewRaporSektorDetay")},
+                   true, 94);
     return kind;
 }
 
 const ReportKind &groupReport()
 {
-    static const ReportKind kind = makeGroupReport();
+    static const ReportKind kind =
+        makeReport(catalogue::groupFamily(),
+                   {QStringLiteral("frRGroup"), QStringLiteral("Gruplara göre rapor"),
+                    QStringLiteral("cxGrid1DBTableVievRaporGroup"), QStringLiteral("cxGridDBTableViewRaporGroupDetay")},
+                   false, 0);
     return kind;
 }
 
