@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "data/BrowsingBlockers.h"
 #include "platform/ChildProcess.h"
 #include "platform/Logging.h"
 #include "platform/ProgramFolder.h"
@@ -77,9 +78,7 @@ QString CatalogueUpdates::checkProgram()
 
 bool CatalogueUpdates::blocksBrowsing(const QString &findingKind)
 {
-    static const QStringList kBlocking = {QStringLiteral("broken-link"), QStringLiteral("duplicate-code"),
-                                          QStringLiteral("unsafe-name")};
-    return kBlocking.contains(findingKind);
+    return vitrana::blocksBrowsing(findingKind);
 }
 
 QString CatalogueUpdates::identity()

@@ -32,8 +32,7 @@ public:
     // installed beside the browser.
     static void setCheckProgram(const QString &program);
     static QString checkProgram();
-    // Findings that would break browsing; the others (a missing name or
-    // picture, an empty category...) show as the browser's fallbacks.
+    // Findings that would break browsing (BrowsingBlockers).
     static bool blocksBrowsing(const QString &findingKind);
 
 Q_SIGNALS:

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "app/KioskSync.h"
 #include "app/MainWindow.h"
 #include "data/AttachAttempt.h"
 #include "platform/AppVersion.h"
@@ -154,6 +155,10 @@ int main(int argc, char *argv[])
         vitrana::TerminationSignals::setRequestAction(
             [path = folder + QStringLiteral("/screen.png")] { vitrana::ScreenPicture::saveLater(path); });
     frMain.showOnScreen(start.kiosk);
+    // [Sync]: the catalogue published for many kiosks, fetched in the background.
+    vitrana::KioskSync catalogueSync(start.settingsFile.isEmpty() ? vitrana::Settings::defaultFileName() : start.settingsFile,
+                                     vitrana::ProgramFolder::path());
+    catalogueSync.start();
     const int status = QApplication::exec();
     // Stopped while it was still attaching (early SIGTERM, a server gone
     // silent): the worker is inside the client library, which the end of

@@ -1,10 +1,15 @@
 #include "platform/ChildProcess.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -45,7 +50,17 @@ private:
 class SpawnAttributes
 {
 public:
-    SpawnAttributes()
+    enum class Session {
+        // A session of its own, as a detached process: the end of the
+        // kiosk's terminal or session does not take the viewer with it.
+        Own,
+        // A process group of its own, in the caller's session, so it and
+        // whatever it starts can be ended together.
+        OwnGroup,
+        // The caller's group: ended with whatever ends the caller's.
+        Callers,
+    };
+    explicit SpawnAttributes(Session session = Session::Own)
     {
         posix_spawnattr_init(&m_attributes);
         sigset_t none;
@@ -56,10 +71,14 @@ public:
             sigaddset(&defaults, signal);
         posix_spawnattr_setsigmask(&m_attributes, &none);
         posix_spawnattr_setsigdefault(&m_attributes, &defaults);
-        // A session of its own, as a detached process: the end of the
-        // kiosk's terminal or session does not take the viewer with it.
-        posix_spawnattr_setflags(&m_attributes,
-                                 POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (session == Session::Own)
+            flags |= POSIX_SPAWN_SETSID;
+        if (session == Session::OwnGroup) {
+            flags |= POSIX_SPAWN_SETPGROUP;
+            posix_spawnattr_setpgroup(&m_attributes, 0);
+        }
+        posix_spawnattr_setflags(&m_attributes, flags);
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
     SpawnAttributes(const SpawnAttributes &) = delete;
@@ -73,10 +92,15 @@ private:
 class SpawnFiles
 {
 public:
-    SpawnFiles()
+    // With pipes, the child's output and errors go into them.
+    explicit SpawnFiles(const int *outputPipe = nullptr, const int *errorPipe = nullptr)
     {
         posix_spawn_file_actions_init(&m_actions);
         posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (outputPipe)
+            posix_spawn_file_actions_adddup2(&m_actions, outputPipe[1], STDOUT_FILENO);
+        if (errorPipe)
+            posix_spawn_file_actions_adddup2(&m_actions, errorPipe[1], STDERR_FILENO);
         // The embedded engine's files are not all closed on exec; a viewer
         // holding the catalogue's file open would keep its lock after the
         // kiosk restarts.
@@ -89,6 +113,36 @@ public:
 
 private:
     posix_spawn_file_actions_t m_actions;
+};
+// A pipe whose ends are closed however the run ends.
+class Pipe
+{
+public:
+    Pipe()
+    {
+        if (::pipe2(m_ends, O_CLOEXEC) != 0)
+            m_ends[0] = m_ends[1] = -1;
+    }
+    ~Pipe()
+    {
+        closeWriting();
+        if (m_ends[0] >= 0)
+            ::close(m_ends[0]);
+    }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+    bool valid() const { return m_ends[0] >= 0; }
+    const int *ends() const { return m_ends; }
+    int reading() const { return m_ends[0]; }
+    void closeWriting()
+    {
+        if (m_ends[1] >= 0)
+            ::close(m_ends[1]);
+        m_ends[1] = -1;
+    }
+
+private:
+    int m_ends[2] = {-1, -1};
 };
 } // namespace
 
@@ -119,6 +173,71 @@ bool ChildProcess::startDetached(const QString &program, const QStringList &argu
     // Reaped when it ends, whenever that is, so no zombie is left.
     std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
     return true;
+}
+
+ChildProcess::Result ChildProcess::run(const QString &program, const QStringList &arguments, int timeoutMs,
+                                       const RunOptions &options)
+{
+    Result result;
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    Pipe output;
+    Pipe errors;
+    if (path.isEmpty() || !output.valid() || !errors.valid()) {
+        result.errors = QFile::encodeName(program) + ": not found";
+        return result;
+    }
+    CStrings argv(QStringList{program} + arguments);
+    CStrings envp(environment().toStringList());
+    const SpawnAttributes attributes(options.ownGroup ? SpawnAttributes::Session::OwnGroup
+                                                      : SpawnAttributes::Session::Callers);
+    const SpawnFiles files(output.ends(), errors.ends());
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, QFile::encodeName(path).constData(), files.get(), attributes.get(),
+                                    argv.data(), envp.data());
+    output.closeWriting();
+    errors.closeWriting();
+    if (spawned != 0) {
+        result.errors = QFile::encodeName(program) + ": " + std::strerror(spawned);
+        return result;
+    }
+    // Both pipes are read as they fill, so a child that writes much to
+    // one never waits on the other.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pollfd ends[2] = {{output.reading(), POLLIN, 0}, {errors.reading(), POLLIN, 0}};
+    QByteArray *into[2] = {&result.output, &result.errors};
+    int open = 2;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (options.stop && options.stop->load())) {
+            result.timedOut = true;
+            break;
+        }
+        // Woken now and then to see whether it is to stop.
+        const int ready = ::poll(ends, 2, int(std::min<qint64>(left.count(), options.stop ? 200 : left.count())));
+        if (ready < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2 && ready > 0; ++i) {
+            if (ends[i].fd < 0 || !(ends[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[16384];
+            const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                into[i]->append(buffer, got);
+            } else if (got == 0 || errno != EINTR) {
+                ends[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (result.timedOut)
+        // In a group of its own, the children it started end with it.
+        ::kill(options.ownGroup ? -child : child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!result.timedOut && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
 }
 
 void ChildProcess::prepare(QProcess &process)

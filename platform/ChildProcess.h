@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -26,6 +28,36 @@ public:
     // that starts it, so start it from the window's thread, never from a
     // worker that may end first.
     static void prepare(QProcess &process);
+
+    // What a program run to its end left: its exit status (-1 when it was
+    // killed, ended by a signal or could not start) and its output.
+    struct Result
+    {
+        int exitCode = -1;
+        bool timedOut = false;
+        QByteArray output;
+        QByteArray errors;
+        bool succeeded() const { return exitCode == 0; }
+    };
+    struct RunOptions
+    {
+        // In a process group of its own, killed with whatever it started
+        // when it runs out of time; otherwise in the caller's, ended with
+        // whatever ends the caller.
+        bool ownGroup = false;
+        // Set from another thread: the program is killed as if its time
+        // had run out.
+        const std::atomic<bool> *stop = nullptr;
+    };
+    // Runs a program with its arguments in the environment above and
+    // waits for it, at most timeoutMs (then it is killed). Safe on any
+    // thread: no event loop, no QObject.
+    static Result run(const QString &program, const QStringList &arguments, int timeoutMs,
+                      const RunOptions &options);
+    static Result run(const QString &program, const QStringList &arguments, int timeoutMs)
+    {
+        return run(program, arguments, timeoutMs, RunOptions());
+    }
 };
 
 } // namespace vitrana

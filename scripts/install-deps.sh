@@ -49,6 +49,10 @@ packages=(
     # the kiosk's figures: promtool checks their file, node_exporter serves
     # it in the tests as on a fleet's kiosks
     prometheus prometheus-node-exporter curl
+    # published catalogues: OSTree repositories, their GPG signatures, the
+    # fetch's bandwidth bound; nginx serves them to the tests, curl and
+    # rsync are the sync benchmark's floors
+    ostree gnupg trickle nginx-light rsync
 )
 
 missing=()

@@ -28,9 +28,14 @@ export QT_QPA_PLATFORM=offscreen
 step "firebird server"
 # The tests that need a real server and the soak reach it through the
 # environment that the script prints; it is ended however the check ends.
-trap 'bash scripts/firebird-server.sh stop' EXIT
+trap 'bash scripts/firebird-server.sh stop; bash scripts/web-server.sh stop' EXIT
 bash scripts/firebird-server.sh start
 eval "$(bash scripts/firebird-server.sh env)"
+
+step "web server"
+# nginx serves the published catalogues that the sync tests fetch.
+bash scripts/web-server.sh start
+eval "$(bash scripts/web-server.sh env)"
 
 step "names"
 bash scripts/check-names.sh

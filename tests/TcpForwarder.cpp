@@ -93,12 +93,37 @@ private:
         }
     }
 
-    static void move(QTcpSocket *from, QTcpSocket *to)
+    void move(QTcpSocket *from, QTcpSocket *to, bool toClient)
     {
-        if (from && to && from->bytesAvailable() > 0)
-            to->write(from->readAll());
+        if (!from || !to || from->bytesAvailable() <= 0)
+            return;
+        const QByteArray bytes = from->readAll();
+        to->write(bytes);
+        if (!toClient)
+            return;
+        m_owner.m_passedBytes += bytes.size();
+        // The switch comes after this pass is over: it may end the links
+        // being walked.
+        if (m_switchAt >= 0 && m_owner.m_passedBytes >= m_switchAt) {
+            m_switchAt = -1;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_owner.m_mode = m_switchTo;
+                    applyMode();
+                },
+                Qt::QueuedConnection);
+        }
     }
 
+public:
+    void switchAfter(qint64 bytes, TcpForwarder::Mode mode)
+    {
+        m_switchAt = m_owner.m_passedBytes + bytes;
+        m_switchTo = mode;
+    }
+
+private:
     void onTraffic(Links::iterator link)
     {
         if (m_owner.mode() == TcpForwarder::Mode::Pass)
@@ -118,8 +143,8 @@ private:
     // closed is closed on the other side too once its bytes are through.
     Links::iterator pass(Links::iterator link)
     {
-        move(link->client, link->server);
-        move(link->server, link->client);
+        move(link->client, link->server, false);
+        move(link->server, link->client, true);
         if (!link->ended)
             return std::next(link);
         discard(link->client, true);
@@ -156,6 +181,8 @@ private:
     quint16 m_targetPort;
     QTcpServer *m_server = nullptr;
     Links m_links;
+    qint64 m_switchAt = -1;
+    TcpForwarder::Mode m_switchTo = TcpForwarder::Mode::Pass;
 };
 
 TcpForwarder::TcpForwarder(const QString &targetHost, quint16 targetPort, Mode mode) : m_mode(mode)
@@ -198,6 +225,12 @@ void TcpForwarder::setMode(Mode mode)
     m_mode = mode;
     QMetaObject::invokeMethod(
         m_links, [this] { m_links->applyMode(); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpForwarder::switchAfter(qint64 bytes, Mode mode)
+{
+    QMetaObject::invokeMethod(
+        m_links, [this, bytes, mode] { m_links->switchAfter(bytes, mode); }, Qt::BlockingQueuedConnection);
 }
 
 void TcpForwarder::dropConnections()

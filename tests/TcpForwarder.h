@@ -41,6 +41,11 @@ public:
     Mode mode() const { return m_mode; }
     // Takes effect for every connection before it returns.
     void setMode(Mode mode);
+    // Once that many more bytes have gone from the server to the client,
+    // the forwarder takes the mode by itself: a link cut in the middle of
+    // a transfer.
+    void switchAfter(qint64 bytes, Mode mode);
+    qint64 passedBytes() const { return m_passedBytes; }
     // Ends every open connection at once, as a server that restarts would.
     void dropConnections();
     // Bytes received while swallowing and not passed on (yet): a client
@@ -54,6 +59,7 @@ private:
 
     std::atomic<Mode> m_mode;
     std::atomic<qint64> m_heldBytes{0};
+    std::atomic<qint64> m_passedBytes{0};
     quint16 m_port = 0;
     QThread m_thread;
     ForwarderLinks *m_links = nullptr;

@@ -3,7 +3,8 @@
 // complete catalogue folder from them and a folder of PDFs, "check" lists
 // what a visitor would find wrong, "seal" makes a catalogue read-only,
 // "create" makes an empty database and "demo" a showroom catalogue;
-// "set-pin" sets the staff PIN a kiosk asks for.
+// "set-pin" sets the staff PIN a kiosk asks for; "publish" puts a
+// catalogue where kiosks fetch it.
 
 #include <cstdio>
 
@@ -16,8 +17,10 @@
 #include "platform/AppVersion.h"
 #include "platform/EngineLockFolder.h"
 #include "platform/Error.h"
+#include "platform/CatalogueSwap.h"
 #include "platform/Settings.h"
 #include "platform/StaffPin.h"
+#include "platform/SyncSettings.h"
 #include "tools/CatalogueBuilder.h"
 #include "tools/CatalogueOutputFolder.h"
 #include "tools/CatalogueCheck.h"
@@ -25,7 +28,9 @@
 #include "tools/CatalogueSheets.h"
 #include "tools/DemoCatalogue.h"
 #include "tools/EmptyCatalogue.h"
+#include "tools/CataloguePublisher.h"
 #include "tools/PinPrompt.h"
+#include "tools/SyncAttempt.h"
 #include "tools/UsageStats.h"
 
 namespace {
@@ -74,7 +79,8 @@ struct Command
 };
 
 const Command kCommands[] = {{"create", 1}, {"demo", 1}, {"export", 2},  {"build", 2},
-                             {"check", 1},  {"seal", 1}, {"set-pin", 1}, {"stats", 1}};
+                             {"check", 1},  {"seal", 1}, {"set-pin", 1}, {"stats", 1},
+                            {"publish", 2}, {"sync", 1}, {"rollback", 1}};
 
 } // namespace
 
@@ -106,11 +112,19 @@ int main(int argc, char *argv[])
         "  set-pin DIR               the staff PIN of the kiosk whose vitrana.ini is in\n"
         "                            DIR, read without echo (or from a pipe)\n"
         "  stats FOLDER              the most viewed products and the most searched\n"
-        "                            words per language in the usage files in FOLDER"));
+        "                            words per language in the usage files in FOLDER\n"
+        "  publish DIR REPO [--gpg-key ID --gpg-homedir HOME]\n"
+        "                            the checked catalogue in DIR as the newest version\n"
+        "                            in the OSTree repository REPO, signed with the key\n"
+        "  publish --list REPO       the versions published in REPO\n"
+        "  sync DIR --settings INI   bring the catalogue folder DIR up to the newest\n"
+        "                            version at INI's [Sync] Source; prints the outcome\n"
+        "                            as a line of JSON\n"
+        "  rollback DIR              DIR and DIR.previous change places"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("export, build, check, seal, create, demo, set-pin or stats"));
+                                 QStringLiteral("export, build, check, seal, create, demo, set-pin, stats, publish, sync or rollback"));
     parser.addPositionalArgument(QStringLiteral("paths"), QStringLiteral("the folders or file the command works on"));
     const QCommandLineOption productsOption(
         QStringLiteral("products"),
@@ -127,8 +141,22 @@ int main(int argc, char *argv[])
         QStringLiteral("CODEPAGE"));
     parser.addOption(productsOption);
     parser.addOption(sourcesOption);
+    const QCommandLineOption gpgKeyOption(QStringLiteral("gpg-key"),
+                                          QStringLiteral("The GPG key that signs a published catalogue."),
+                                          QStringLiteral("ID"));
+    const QCommandLineOption gpgHomeOption(QStringLiteral("gpg-homedir"),
+                                           QStringLiteral("The GnuPG home that holds the signing key."),
+                                           QStringLiteral("HOME"));
+    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("The published versions."));
     parser.addOption(jsonOption);
     parser.addOption(encodingOption);
+    parser.addOption(gpgKeyOption);
+    parser.addOption(gpgHomeOption);
+    const QCommandLineOption settingsOption(QStringLiteral("settings"),
+                                            QStringLiteral("The kiosk settings whose [Sync] group the sync follows."),
+                                            QStringLiteral("INI"));
+    parser.addOption(listOption);
+    parser.addOption(settingsOption);
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
@@ -139,8 +167,14 @@ int main(int argc, char *argv[])
                                     [&](const Command &c) { return command == QLatin1String(c.name); });
     if (known == std::end(kCommands))
         return usage(parser, QStringLiteral("unknown command \"%1\"").arg(command));
-    if (arguments.size() != 1 + known->paths)
-        return usage(parser, QStringLiteral("%1 takes %2 path(s)").arg(command).arg(known->paths));
+    const bool listing = command == QLatin1String("publish") && parser.isSet(listOption);
+    if (arguments.size() != 1 + known->paths - (listing ? 1 : 0))
+        return usage(parser, QStringLiteral("%1 takes %2 path(s)").arg(command).arg(known->paths - (listing ? 1 : 0)));
+    if (command != QLatin1String("publish")
+        && (parser.isSet(gpgKeyOption) || parser.isSet(gpgHomeOption) || parser.isSet(listOption)))
+        return usage(parser, QStringLiteral("--gpg-key, --gpg-homedir and --list belong to the publish command"));
+    if ((command == QLatin1String("sync")) != parser.isSet(settingsOption))
+        return usage(parser, QStringLiteral("the sync command takes --settings, and only it"));
     if (command != QLatin1String("demo") && (parser.isSet(productsOption) || parser.isSet(sourcesOption)))
         return usage(parser, QStringLiteral("--products and --sources belong to the demo command"));
     if (command != QLatin1String("check") && parser.isSet(jsonOption))
@@ -228,6 +262,32 @@ int main(int argc, char *argv[])
         } else if (command == QLatin1String("stats")) {
             std::fputs(qPrintable(vitrana::usageReport(path)), stdout);
             std::fflush(stdout);
+        } else if (command == QLatin1String("publish") && listing) {
+            std::fputs(qPrintable(vitrana::CataloguePublisher::listing(vitrana::CataloguePublisher::published(path))),
+                       stdout);
+            std::fflush(stdout);
+        } else if (command == QLatin1String("publish")) {
+            const vitrana::PublishReport report = vitrana::CataloguePublisher().publish(
+                {path, arguments.at(2), parser.value(gpgKeyOption), parser.value(gpgHomeOption)});
+            if (!report.signedCommit)
+                printLine(stdout, QStringLiteral("warning: the commit is not signed; kiosks take signed ones only"));
+            printLine(stdout, QStringLiteral("Published the catalogue %1 as version %2 (commit %3): %4 files, "
+                                             "%5 bytes in %6 s")
+                                  .arg(path, report.version, report.commit)
+                                  .arg(report.files)
+                                  .arg(report.bytes)
+                                  .arg(seconds(timer)));
+        } else if (command == QLatin1String("sync")) {
+            const vitrana::SyncOutcome outcome =
+                vitrana::SyncAttempt(vitrana::SyncSettings::load(parser.value(settingsOption)), path).run();
+            std::fputs((outcome.json() + '\n').constData(), stdout);
+            std::fflush(stdout);
+            const bool current = outcome.kind == vitrana::SyncOutcome::Kind::Taken
+                                 || outcome.kind == vitrana::SyncOutcome::Kind::Current;
+            return current ? 0 : kFailed;
+        } else if (command == QLatin1String("rollback")) {
+            vitrana::CatalogueSwap::rollback(path);
+            printLine(stdout, QStringLiteral("%1 and %1%2 changed places").arg(path, QLatin1String(vitrana::CatalogueSwap::kPreviousSuffix)));
         } else if (command == QLatin1String("seal")) {
             vitrana::sealCatalogue(databaseIn(path));
             printLine(stdout, QStringLiteral("Sealed %1: swept and read-only").arg(databaseIn(path)));

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "platform/ChildProcess.h"
+
+namespace vitrana {
+
+// An OSTree repository, through Debian's ostree command: the published
+// repository a web server serves, and a kiosk's own that it pulls into and
+// checks catalogues out of. Each call runs the command with an argument
+// list and a time limit; a failed one raises Error with what ostree said.
+// Safe on any thread.
+class OstreeRepository
+{
+public:
+    // A commit as its metadata describes it.
+    struct Commit
+    {
+        QString checksum;
+        QDateTime time;
+        QMap<QString, QString> metadata;
+    };
+
+    explicit OstreeRepository(QString path) : m_path(std::move(path)) {}
+    const QString &path() const { return m_path; }
+
+    bool exists() const;
+    // "archive" for one a web server serves as plain files, "bare-user-only"
+    // for one whose files are checked out as hard links by an unprivileged
+    // user.
+    void create(const QString &mode) const;
+    void setConfig(const QString &key, const QString &value) const;
+
+    // What a commit is made from and says about itself.
+    struct CommitRequest
+    {
+        QString folder;  // the files, or
+        QString treeRef; // the tree of a commit already stored
+        QString branch; // empty: a commit no branch points to
+        QString subject;
+        QDateTime time;
+        QMap<QString, QString> metadata;
+        QString skipListFile; // paths left out, one per line
+        QString gpgKey;
+        QString gpgHomedir;
+    };
+    // The new commit's checksum.
+    QString commit(const CommitRequest &request) const;
+    // The checksum of a commit's content alone: its file tree.
+    QString contentChecksum(const QString &commit) const;
+    // The summary file a pull reads first, signed when a key is given.
+    void updateSummary(const QString &gpgKey, const QString &gpgHomedir) const;
+
+    // The commit a branch or checksum names; empty when there is none.
+    QString resolve(const QString &ref) const;
+    Commit describe(const QString &commit) const;
+    // The branch's commits, newest first.
+    QList<Commit> history(const QString &branch) const;
+    // What the commit takes, and what of it the repository still lacks,
+    // as ostree prints it.
+    QString sizes(const QString &commit) const;
+
+    // A remote at url that accepts only commits and summaries signed by
+    // the keys in keyFile; one already there at another url is replaced.
+    void ensureRemote(const QString &name, const QString &url, const QString &keyFile) const;
+    struct PullOptions
+    {
+        int timeoutMs = 10 * 60 * 1000;
+        int networkRetries = 2;
+        bool metadataOnly = false;
+        int maxKilobytesPerSecond = 0; // 0: no bound
+    };
+    // Fetches the branch from the remote; raises Error with ostree's
+    // message when it cannot (unreachable, refused signature, a commit
+    // older than the one held, a full disk).
+    void pull(const QString &remote, const QString &branch, const PullOptions &options) const;
+    // The commit's files into folder (which must not exist), hard-linked
+    // to the repository's objects.
+    void checkout(const QString &commit, const QString &folder) const;
+    // Points a local branch at a commit.
+    void setRef(const QString &branch, const QString &commit) const;
+    // Removes objects no branch reaches any more.
+    void prune() const;
+
+    // The ostree command run, for the tests' and tools' messages.
+    static QString program();
+
+private:
+    // wrapper: a program the command runs under, with its arguments.
+    ChildProcess::Result run(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs,
+                             const QStringList &wrapper = {}) const;
+    QByteArray runOrThrow(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs,
+                          const QStringList &wrapper = {}) const;
+
+    static constexpr int kDefaultTimeoutMs = 10 * 60 * 1000;
+    QString m_path;
+};
+
+} // namespace vitrana

@@ -1,0 +1,159 @@
+#include "tools/CataloguePublisher.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "data/BrowsingBlockers.h"
+#include "platform/Error.h"
+#include "platform/Settings.h"
+#include "tools/CatalogueBuilder.h"
+#include "tools/CatalogueCheck.h"
+
+namespace vitrana {
+
+namespace {
+// Page pictures are JPEGs already: the archive's compression would spend
+// the publish's time for nothing on them. The lowest level still shrinks
+// the database, which is mostly empty pages.
+constexpr auto kCompressionLevel = "1";
+
+struct FolderSize
+{
+    qint64 bytes = 0;
+    int files = 0;
+};
+
+FolderSize sizeOf(const QString &folder, const QStringList &skipped)
+{
+    FolderSize size;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (skipped.contains(QDir(folder).relativeFilePath(it.filePath())))
+            continue;
+        size.bytes += it.fileInfo().size();
+        ++size.files;
+    }
+    return size;
+}
+
+void refuseBlocking(const QString &folder)
+{
+    QStringList blocking;
+    for (const CheckFinding &finding : CatalogueCheck(folder).run()) {
+        if (blocksBrowsing(finding.kind))
+            blocking << finding.kind + QLatin1Char(' ') + finding.subject;
+    }
+    if (!blocking.isEmpty())
+        throw Error(QStringLiteral("The catalogue \"%1\" is not published: it would break browsing (%2)")
+                        .arg(folder, blocking.join(QStringLiteral("; "))));
+}
+
+// Versions sort by their time; a publish within the same second as the
+// last one still comes after it, or kiosks would take it for a replay.
+QDateTime publishTime(const OstreeRepository &repository)
+{
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const QString head = repository.resolve(QLatin1String(CataloguePublisher::kBranch));
+    if (!head.isEmpty()) {
+        const QDateTime last = repository.describe(head).time;
+        if (last.isValid() && now <= last)
+            now = last.addSecs(1);
+    }
+    return now;
+}
+} // namespace
+
+QStringList CataloguePublisher::keptOut()
+{
+    // The site's settings may hold a password or a staff PIN's hash; each
+    // kiosk keeps its own.
+    return {QLatin1String(Settings::kFileName), QLatin1String(CatalogueBuilder::kManifestName)};
+}
+
+PublishReport CataloguePublisher::publish(const PublishRequest &request) const
+{
+    const QString folder = QDir(request.catalogue).absolutePath();
+    if (!QFileInfo(folder + QLatin1Char('/') + QLatin1String(Settings::kDatabaseFile)).isFile())
+        throw Error(QStringLiteral("\"%1\" holds no catalogue (%2)").arg(request.catalogue, QLatin1String(Settings::kDatabaseFile)));
+    refuseBlocking(folder);
+
+    OstreeRepository repository(QDir(request.repository).absolutePath());
+    if (!repository.exists()) {
+        QDir().mkpath(repository.path());
+        repository.create(QStringLiteral("archive"));
+        repository.setConfig(QStringLiteral("core.zlib-level"), QLatin1String(kCompressionLevel));
+    }
+
+    QTemporaryFile skipList;
+    if (!skipList.open())
+        throw Error(QStringLiteral("A temporary file cannot be made: %1").arg(skipList.errorString()));
+    // ostree refuses a skip list naming what is not there.
+    for (const QString &name : keptOut()) {
+        if (QFileInfo::exists(folder + QLatin1Char('/') + name))
+            skipList.write("/" + name.toUtf8() + '\n');
+    }
+    skipList.close();
+
+    PublishReport report;
+    const FolderSize size = sizeOf(folder, keptOut());
+    report.bytes = size.bytes;
+    report.files = size.files;
+
+    // The content is stored once; the published commit reuses its tree and
+    // names it by the checksum ostree gave it.
+    OstreeRepository::CommitRequest content;
+    content.folder = folder;
+    content.subject = QStringLiteral("Catalogue content");
+    content.skipListFile = skipList.fileName();
+    const QString stored = repository.commit(content);
+    const QString checksum = repository.contentChecksum(stored);
+
+    const QDateTime time = publishTime(repository);
+    report.version = time.toString(QStringLiteral("yyyyMMdd.HHmmss")) + QLatin1Char('-') + checksum.left(12);
+    OstreeRepository::CommitRequest published;
+    published.folder = QString(); // the tree of the content commit
+    published.branch = QLatin1String(kBranch);
+    published.subject = QStringLiteral("Catalogue %1").arg(report.version);
+    published.time = time;
+    published.metadata = {{QStringLiteral("vitrana.version"), report.version},
+                          {QStringLiteral("vitrana.catalogue-time"), time.toString(Qt::ISODate)},
+                          {QStringLiteral("vitrana.catalogue-checksum"), checksum},
+                          {QStringLiteral("vitrana.catalogue-bytes"), QString::number(report.bytes)},
+                          {QStringLiteral("vitrana.tool-version"), QCoreApplication::applicationVersion()}};
+    published.gpgKey = request.gpgKey;
+    published.gpgHomedir = request.gpgHomedir;
+    published.treeRef = stored;
+    report.commit = repository.commit(published);
+    repository.updateSummary(request.gpgKey, request.gpgHomedir);
+    report.signedCommit = !request.gpgKey.isEmpty();
+    return report;
+}
+
+QList<OstreeRepository::Commit> CataloguePublisher::published(const QString &repositoryPath)
+{
+    const OstreeRepository repository(QDir(repositoryPath).absolutePath());
+    if (!repository.exists())
+        throw Error(QStringLiteral("\"%1\" is no catalogue repository").arg(repositoryPath));
+    return repository.history(QLatin1String(kBranch));
+}
+
+QString CataloguePublisher::listing(const QList<OstreeRepository::Commit> &commits)
+{
+    QString text;
+    for (const OstreeRepository::Commit &commit : commits)
+        text += QStringLiteral("%1  %2  %3 bytes  tool %4  commit %5\n")
+                    .arg(commit.metadata.value(QStringLiteral("vitrana.version"), QStringLiteral("(no version)")),
+                         commit.time.toString(Qt::ISODate),
+                         commit.metadata.value(QStringLiteral("vitrana.catalogue-bytes"), QStringLiteral("?")),
+                         commit.metadata.value(QStringLiteral("vitrana.tool-version"), QStringLiteral("?")),
+                         commit.checksum);
+    if (commits.isEmpty())
+        text = QStringLiteral("No catalogue is published\n");
+    return text;
+}
+
+} // namespace vitrana
