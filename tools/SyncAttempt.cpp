@@ -52,6 +52,14 @@ SyncOutcome::Kind kindOfFailure(const QString &message)
         return SyncOutcome::Kind::Refused;
     if (network.match(message).hasMatch())
         return SyncOutcome::Kind::Unreachable;
+    // The web client's own failures, "[code] text", whatever its words
+    // ("Failure when receiving data from the peer" for a link cut inside a
+    // file): the transfer broke, not what came. Code 23 is a write to the
+    // local disk failing, a refusal like a full disk.
+    static const QRegularExpression transfer(QStringLiteral("While fetching \\S+: \\[(\\d+)\\]"));
+    if (const QRegularExpressionMatch broken = transfer.match(message);
+        broken.hasMatch() && broken.captured(1) != QLatin1String("23"))
+        return SyncOutcome::Kind::Unreachable;
     return SyncOutcome::Kind::Refused;
 }
 
