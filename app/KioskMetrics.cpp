@@ -13,6 +13,7 @@
 #include "app/BrowsingSession.h"
 #include "app/CatalogueLifecycle.h"
 #include "app/KioskIdle.h"
+#include "app/KioskSync.h"
 #include "app/PageFlow.h"
 #include "app/ProductOpenLatency.h"
 #include "app/UsageCounting.h"
@@ -21,6 +22,7 @@
 #include "platform/MetricsFile.h"
 #include "platform/ProcessFigures.h"
 #include "platform/Settings.h"
+#include "platform/SyncOutcome.h"
 
 namespace vitrana {
 
@@ -64,28 +66,9 @@ CatalogueVersion shownVersion(const QString &databaseName)
     return {time.toString(Qt::ISODate), time};
 }
 
-const char *const kResultNames[] = {"taken", "current", "refused", "unreachable"};
 constexpr auto kCatalogueInfo = "vitrana_catalogue_info";
 constexpr auto kCatalogueInfoHelp = "The catalogue shown: its version and where it comes from.";
 } // namespace
-
-SyncFigures::SyncFigures(MetricsRegistry &registry)
-    : m_lastSuccess(registry.gauge("vitrana_sync_last_success_timestamp_seconds",
-                                   "When a catalogue sync last ended taken or already current; 0 before."))
-{
-    // Every result is there from the start, at 0, so a rate can be taken
-    // of the first one too.
-    for (int result = 0; result < 4; ++result)
-        m_attempts[result] = &registry.counter("vitrana_sync_attempts_total", "Catalogue sync attempts, by result.",
-                                               {{"result", QString::fromLatin1(kResultNames[result])}});
-}
-
-void SyncFigures::attempted(Result result)
-{
-    m_attempts[int(result)]->increment();
-    if (result == Result::Taken || result == Result::Current)
-        m_lastSuccess.set(nowSeconds());
-}
 
 const std::vector<double> &KioskMetrics::openBuckets()
 {
@@ -95,7 +78,7 @@ const std::vector<double> &KioskMetrics::openBuckets()
 }
 
 KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, const Parts &parts, QObject *parent)
-    : QObject(parent), m_sync(m_registry),
+    : QObject(parent),
       m_productPages(m_registry.counter("vitrana_product_pages_total", "Product pages shown to visitors.")),
       m_searches(m_registry.counter("vitrana_searches_total", "Searches, once per visit to the search page.")),
       m_visits(m_registry.counter("vitrana_visits_total", "Visits: a language chosen on the home page.")),
@@ -110,6 +93,8 @@ KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, con
       m_catalogueBuilt(m_registry.gauge("vitrana_catalogue_built_timestamp_seconds",
                                         "When the catalogue shown was built; 0 when the kiosk cannot tell.")),
       m_lastPaint(m_registry.gauge("vitrana_last_paint_timestamp_seconds", "When the kiosk's window last painted.")),
+      m_syncLastSuccess(m_registry.gauge("vitrana_sync_last_success_timestamp_seconds",
+                                         "When a catalogue sync last ended taken or already current; 0 before.")),
       m_openSeconds(m_registry.histogram("vitrana_product_page_open_seconds",
                                          "From a visitor's input to the product page painted with both pictures.",
                                          openBuckets())),
@@ -121,6 +106,12 @@ KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, con
     m_registry.gauge("vitrana_start_time_seconds", "When the browser started.").set(ProcessFigures::startTimeSeconds());
     auto &resident = m_registry.gauge("vitrana_resident_memory_bytes", "The browser's resident memory.");
     auto &failures = m_registry.counter("vitrana_picture_decode_failures_total", "Pictures that could not be decoded.");
+    // Every result is there from the start, at 0, so a rate can be taken
+    // of the first one too.
+    for (const auto kind : {SyncOutcome::Kind::Taken, SyncOutcome::Kind::Current, SyncOutcome::Kind::Refused,
+                            SyncOutcome::Kind::Unreachable})
+        m_syncAttempts.at(size_t(kind)) = &m_registry.counter(
+            "vitrana_sync_attempts_total", "Catalogue sync attempts, by result.", {{"result", SyncOutcome::kindName(kind)}});
 
     // A visit begins with a language chosen on the home page (or on a
     // slide shown there); switching languages on the way is the same visit.
@@ -180,6 +171,19 @@ KioskMetrics *KioskMetrics::forSettings(const Settings &settings, const Parts &p
 {
     const QString file = settings.status().metricsFile;
     return file.isEmpty() ? nullptr : new KioskMetrics(file, settings.databaseName(), parts, parts.window);
+}
+
+void KioskMetrics::watchSync(KioskSync *sync)
+{
+    connect(sync, &KioskSync::attempted, this, &KioskMetrics::syncAttempted);
+}
+
+void KioskMetrics::syncAttempted(const SyncOutcome &outcome)
+{
+    m_syncAttempts.at(size_t(outcome.kind))->increment();
+    if (outcome.kind == SyncOutcome::Kind::Taken || outcome.kind == SyncOutcome::Kind::Current)
+        m_syncLastSuccess.set(nowSeconds());
+    writeSoon();
 }
 
 void KioskMetrics::catalogueGone()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <QDateTime>
@@ -15,27 +16,14 @@ namespace vitrana {
 class BrowsingSession;
 class CatalogueLifecycle;
 class KioskIdle;
+class KioskSync;
 class MetricsFile;
 class PageFlow;
 class ProductOpenLatency;
 class ProductPage;
 class Settings;
 class UsageCounting;
-
-// What a catalogue sync did, for the fleet's monitor; safe to call from
-// the sync's own thread.
-class SyncFigures
-{
-public:
-    enum class Result { Taken, Current, Refused, Unreachable };
-
-    explicit SyncFigures(MetricsRegistry &registry);
-    void attempted(Result result);
-
-private:
-    MetricsRegistry::Counter *m_attempts[4];
-    MetricsRegistry::Gauge &m_lastSuccess;
-};
+struct SyncOutcome;
 
 // The kiosk's figures for a fleet's monitor (node_exporter's textfile
 // collector): what catalogue it shows and since when, whether the
@@ -73,7 +61,8 @@ public:
     // The figures the settings ask for ([Status] MetricsFile), owned by
     // the window; none without the setting.
     static KioskMetrics *forSettings(const Settings &settings, const Parts &parts);
-    SyncFigures &sync() { return m_sync; }
+    // Counts each attempt of the catalogue's sync by how it ended.
+    void watchSync(KioskSync *sync);
     MetricsRegistry &registry() { return m_registry; }
     MetricsFile &file() { return *m_file; }
 
@@ -83,10 +72,10 @@ protected:
 private:
     void catalogueAttached();
     void catalogueGone();
+    void syncAttempted(const SyncOutcome &outcome);
     void writeSoon();
 
     MetricsRegistry m_registry;
-    SyncFigures m_sync;
     MetricsRegistry::Counter &m_productPages;
     MetricsRegistry::Counter &m_searches;
     MetricsRegistry::Counter &m_visits;
@@ -97,6 +86,8 @@ private:
     MetricsRegistry::Gauge &m_catalogueTaken;
     MetricsRegistry::Gauge &m_catalogueBuilt;
     MetricsRegistry::Gauge &m_lastPaint;
+    std::array<MetricsRegistry::Counter *, 4> m_syncAttempts{};
+    MetricsRegistry::Gauge &m_syncLastSuccess;
     MetricsRegistry::Histogram &m_openSeconds;
     QString m_catalogueVersion;
     QString m_databaseName;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "app/KioskMetrics.h"
 #include "app/KioskSync.h"
 #include "app/MainWindow.h"
 #include "data/AttachAttempt.h"
@@ -158,6 +159,8 @@ int main(int argc, char *argv[])
     // [Sync]: the catalogue published for many kiosks, fetched in the background.
     vitrana::KioskSync catalogueSync(start.settingsFile.isEmpty() ? vitrana::Settings::defaultFileName() : start.settingsFile,
                                      vitrana::ProgramFolder::path());
+    if (auto *metrics = frMain.findChild<vitrana::KioskMetrics *>())
+        metrics->watchSync(&catalogueSync);
     catalogueSync.start();
     const int status = QApplication::exec();
     // Stopped while it was still attaching (early SIGTERM, a server gone

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "MainWindowFixture.h"
+#include "MetricsSamples.h"
 #include "app/AttractLoop.h"
 #include "app/IdleReturn.h"
 #include "app/KioskMetrics.h"
@@ -25,36 +26,6 @@ namespace {
 
 constexpr int kToolLimit = 20000;
 const QString kScript = QStringLiteral(VITRANA_SOURCE_DIR "/scripts/node-exporter.sh");
-
-// Each sample line of an exposition, by its name and labels as written.
-QMap<QString, double> samplesIn(const QByteArray &exposition)
-{
-    QMap<QString, double> samples;
-    for (const QByteArray &line : exposition.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype space = line.lastIndexOf(' ');
-        samples.insert(QString::fromUtf8(line.left(space)), line.mid(space + 1).toDouble());
-    }
-    return samples;
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Whether the file holds each of these samples with its value.
-bool shows(const QString &file, const QMap<QString, double> &expected)
-{
-    const QMap<QString, double> samples = samplesIn(contentsOf(file));
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (!samples.contains(it.key()) || samples.value(it.key()) != it.value())
-            return false;
-    }
-    return true;
-}
 
 // The warnings of one logging category, from whichever thread.
 class CategoryWarnings

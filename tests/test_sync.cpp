@@ -15,9 +15,11 @@
 #include <QSignalSpy>
 
 #include "MainWindowFixture.h"
+#include "MetricsSamples.h"
 #include "SyncFixture.h"
 #include "TcpForwarder.h"
 #include "app/CatalogueUpdates.h"
+#include "app/KioskMetrics.h"
 #include "app/KioskSync.h"
 #include "platform/SyncOutcome.h"
 
@@ -402,11 +404,13 @@ private Q_SLOTS:
         makeCatalogue(QStringLiteral("DE"));
         publishSigned();
         QTemporaryDir settingsFolder;
+        const QString metricsFile = settingsFolder.filePath(QStringLiteral("vitrana.prom"));
         const QString settingsFile = settingsFolder.path() + QStringLiteral("/kiosk.ini");
         {
             QSettings settings(settingsFile, QSettings::IniFormat);
             settings.setValue(QStringLiteral("Sync/Source"), m_source);
             settings.setValue(QStringLiteral("Sync/GpgKeyFile"), m_publisher->publicKeyFile());
+            settings.setValue(QStringLiteral("Status/MetricsFile"), metricsFile);
         }
         ProgramFolder::setPath(shownFolder.folder());
         CatalogueUpdates::setCheckProgram(QStringLiteral(VITRANA_CATALOG_TOOL));
@@ -420,6 +424,10 @@ private Q_SLOTS:
         KioskSync sync(settingsFile, shownFolder.folder());
         QVERIFY(sync.enabled());
         QSignalSpy attempts(&sync, &KioskSync::attempted);
+        // The fleet's monitor hears of each attempt, as in the browser.
+        auto *metrics = window.findChild<KioskMetrics *>();
+        QVERIFY(metrics);
+        metrics->watchSync(&sync);
         sync.attemptNow();
         // The window goes on while the worker fetches.
         QVERIFY(sync.attempting());
@@ -428,12 +436,22 @@ private Q_SLOTS:
         QCOMPARE(sync.count(SyncOutcome::Kind::Taken), 1);
         QVERIFY(sync.lastSuccess().isValid());
         QTRY_COMPARE_WITH_TIMEOUT(language(), QStringLiteral("Language DE"), kTakenMs);
+        const QString taken = QStringLiteral("vitrana_sync_attempts_total{result=\"taken\"}");
+        const QString unreachable = QStringLiteral("vitrana_sync_attempts_total{result=\"unreachable\"}");
+        // The version the sync brought is the catalogue the kiosk shows.
+        const QString version = attempts.at(0).at(0).value<SyncOutcome>().version;
+        const QString shown = QStringLiteral("vitrana_catalogue_info{version=\"%1\",source=\"%2\"}")
+                                  .arg(version, window.settings().databaseName());
+        QTRY_VERIFY_WITH_TIMEOUT(shows(metricsFile, {{taken, 1}, {unreachable, 0}, {shown, 1}}), 5000);
+        const QMap<QString, double> samples = samplesIn(contentsOf(metricsFile));
+        QVERIFY(samples.value(QStringLiteral("vitrana_sync_last_success_timestamp_seconds")) > 0);
 
         // The source gone: the catalogue stays, nothing is shown.
         QDir(m_repository).removeRecursively();
         sync.attemptNow();
         QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 2, kTakenMs);
         QCOMPARE(attempts.at(1).at(0).value<SyncOutcome>().kind, SyncOutcome::Kind::Unreachable);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(metricsFile, {{taken, 1}, {unreachable, 1}}), 5000);
         QCOMPARE(language(), QStringLiteral("Language DE"));
         QCOMPARE(boxes.errors(), QStringList());
 
