@@ -1,5 +1,6 @@
 #include "app/BrowsePage.h"
 
+#include "app/AccessibilityButton.h"
 #include "app/BuiltInPictures.h"
 
 namespace vitrana {
@@ -81,6 +82,39 @@ PictureButton *BrowsePage::makeNavigationButton(const QString &suffix, int left)
     button->setFont(designFont(QStringLiteral("Tahoma"), 16, true));
     anchorRight(button);
     return button;
+}
+
+void BrowsePage::showEvent(QShowEvent *event)
+{
+    // Once, when every control the page has is there, made by whoever
+    // derives from it or added since.
+    if (!m_contentFirst) {
+        m_contentFirst = true;
+        putContentFirst();
+    }
+    PicturePanel::showEvent(event);
+}
+
+void BrowsePage::putContentFirst()
+{
+    // A visitor on the keys reaches what the page is for first, and the
+    // controls every page has after it, rather than passing Home, Back, the
+    // five languages and the link on every page before its own.
+    QList<QWidget *> shared{m_home, m_back};
+    for (PictureButton *button : m_switchButtons)
+        shared.append(button);
+    shared.append(m_link);
+    QList<QWidget *> order;
+    for (QWidget *control = nextInFocusChain(); control != this; control = control->nextInFocusChain()) {
+        // The accessibility button goes with whichever page shows and keeps
+        // its own place, last.
+        if (isAncestorOf(control) && (control->focusPolicy() & Qt::TabFocus) && !shared.contains(control)
+            && !qobject_cast<AccessibilityButton *>(control))
+            order.append(control);
+    }
+    order.append(shared);
+    for (qsizetype at = 1; at < order.size(); ++at)
+        QWidget::setTabOrder(order.at(at - 1), order.at(at));
 }
 
 } // namespace vitrana

@@ -44,15 +44,18 @@ Q_SIGNALS:
 
 protected:
     QString controlName(const QString &suffix) const;
+    void showEvent(QShowEvent *event) override;
 
 private:
     PictureButton *makeNavigationButton(const QString &suffix, int left);
+    void putContentFirst();
 
     ControlSheet m_sheet;
     PictureButton *m_home;
     PictureButton *m_back;
     std::array<PictureButton *, kLanguageSlots> m_switchButtons{};
     LinkLabel *m_link;
+    bool m_contentFirst = false;
 };
 
 } // namespace vitrana

@@ -127,8 +127,15 @@ void ReadAloud::flush()
     // The page has been filled by now, its results list given its model.
     connectResults();
     QStringList said;
-    if (std::exchange(m_titleDue, false))
+    if (std::exchange(m_titleDue, false)) {
         said << pageTitle();
+        // The new page's list may have taken the focus before it was
+        // filled, when there was nothing in it to say or to follow.
+        if (auto *view = qobject_cast<QAbstractItemView *>(QApplication::focusWidget()); view && view->isVisible()) {
+            watchView(view);
+            said << describe(view);
+        }
+    }
     if (std::exchange(m_resultsDue, false) && m_results && m_results->model())
         said << m_texts->results.arg(m_results->model()->rowCount());
     said << std::exchange(m_pending, {});
@@ -196,6 +203,13 @@ void ReadAloud::focusChanged(QWidget *now, Qt::FocusReason reason)
 {
     if (auto *view = qobject_cast<QAbstractItemView *>(now))
         watchView(view);
+    // Qt moves the focus off a page being hidden onto the next page's first
+    // control as if Tab had been pressed: that control is the visitor's
+    // choice only when it is the list or box the page is for.
+    const bool pageChanged = m_lastFocus && !m_lastFocus->isVisible();
+    m_lastFocus = now;
+    if (pageChanged && !qobject_cast<QAbstractItemView *>(now) && !qobject_cast<QLineEdit *>(now))
+        return;
     // As a page changes, the focus leaves the controls hidden with the old
     // one for whatever button comes next; only the list or box the new
     // page gives the focus to, and a button the visitor moved to with the

@@ -77,6 +77,8 @@ private:
     QMetaObject::Connection m_resultsConnection;
     // The control a touch last explored, and when.
     QPointer<QWidget> m_explored;
+    // Where the focus was last; hidden when a page change moved it on.
+    QPointer<QWidget> m_lastFocus;
     int m_exploredRow = -1;
     QElapsedTimer m_exploredAt;
     bool m_swallowRelease = false;

@@ -775,6 +775,39 @@ private Q_SLOTS:
         QCOMPARE(button->grab().toImage(), plain);
     }
 
+    void keysReachWhatAPageIsForFirst()
+    {
+        // Home, Back, five languages and the link are on every page; a
+        // visitor on the keys passes them after the page's own controls.
+        tabTo(QStringLiteral("btMIngilizce"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(PageFlow::Menu));
+        // The focus leaves the hidden page for the next control.
+        QCOMPARE(focused()->objectName(), QStringLiteral("btUrunGruplari"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("btSektorler"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("btArama"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("btTS2AnaSayfa"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("btTS2Geri"));
+        // The product page: its pictures before anything else.
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("btUrunGruplari"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
+        waitForPictures(window());
+        QCOMPARE(focused()->objectName(), QStringLiteral("Image1"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("Image2"));
+    }
+
     void keysOfTheOnScreenKeyboard()
     {
         click(&window(), QStringLiteral("btMTurkce"));
