@@ -27,6 +27,7 @@
 #include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 #include "platform/JpegLoader.h"
+#include "platform/MetricsFile.h"
 
 using namespace vitrana;
 using namespace vitrana::bench;
@@ -197,6 +198,14 @@ int main(int argc, char **argv)
                 if (metrics)
                     folder.writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n");
                 const auto window = windowBefore(document);
+                // A new window's figures are written at its start and again
+                // a second later (the attach, the language chosen). No
+                // visitor reaches a product page that fast, so both arms wait
+                // past it: an open then meets the writer only at its
+                // half-minute write, as in a showroom.
+                QDeadlineTimer settle(MetricsFile::kLeastGap.count() + 300);
+                while (!settle.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                 const double cpuBefore = processCpuMs();
                 const double ms = timedOpen(*window, document, 2);
                 cpuMs[metrics].push_back(processCpuMs() - cpuBefore);
