@@ -18,6 +18,7 @@ constexpr quint32 kEscape = 0xff1b;
 // comes later is caught by the next step's wait.
 constexpr int kQuietMs = 300;
 constexpr int kPictureLimitMs = 20000;
+constexpr int kResultsLimitMs = 5000;
 // A touch on an empty result list: nothing changes.
 constexpr int kNothingFoundMs = 3000;
 
@@ -117,11 +118,14 @@ void LongrunVisitor::visitFromHome()
     m_page = KioskPlaces::Page::Menu;
     const bool canSearch = !m_language->captions.productSearch.trimmed().isEmpty() && !m_language->searchWords.isEmpty();
     const int choice = chance(10);
+    const qsizetype errorsBefore = m_errors.size();
     if (canSearch && choice < 3)
         search();
     else
         browseCategories(choice < 7);
-    leave();
+    // Lost, the visitor touches nothing more: the idle return follows.
+    if (m_errors.size() == errorsBefore)
+        leave();
 }
 
 void LongrunVisitor::browseCategories(bool groups)
@@ -162,16 +166,21 @@ void LongrunVisitor::search()
     m_page = KioskPlaces::Page::Search;
     const QString word = m_language->searchWords.at(chance(int(m_language->searchWords.size())));
     const QString typed = word.left(2 + chance(3)).toLower();
+    const QRect results = m_places.searchResults();
+    QImage listed;
     for (const QChar letter : typed) {
         const QPoint key = m_places.key(m_language->captions, QString(letter));
         if (key.isNull())
             continue; // a letter this keyboard does not have: the visitor skips it
+        listed = m_screen.grab(results);
         if (!step(QStringLiteral("key %1").arg(letter), [&] { return m_screen.click(key); }))
             return;
     }
-    // The results come after a pause in the typing; the top result opens.
-    // The box's blinking cursor never lets the screen rest for long.
-    m_screen.pause(2 * SearchPage::kTypingPauseMs);
+    // The results come after a pause in the typing, and a search may take
+    // a while on a busy kiosk: the visitor waits for the list to change
+    // from what the last letter found before, unless it stays the same.
+    m_screen.pause(SearchPage::kTypingPauseMs);
+    m_screen.waitFor([&] { return m_screen.grab(results) != listed; }, kResultsLimitMs);
     m_screen.settle(kQuietMs, kPictureLimitMs);
     openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(m_places.searchResults())); }, true);
     lookAtProduct();

@@ -11,8 +11,9 @@
 // watched on the screen through the server's damage reports. It prints
 // one line per figure against its target — the memory slope after a
 // warm-up, the highest sample after it against the first, the opening
-// times against those of the warm-up, open files and threads at the end
-// against the warm-up, and the errors — and writes the samples and the
+// times against those of the warm-up (and, for comparison, the kiosk's own
+// histogram of them from its metrics file), open files and threads at the
+// end against the warm-up, and the errors — and writes the samples and the
 // openings to CSV files beside itself (scripts/plot-longrun.py draws them).
 //
 // Usage: bench_longrun [--minutes M] [--visits N] [--catalogue DIR] [--seed S]
@@ -43,6 +44,7 @@
 #include "bench/KioskPlaces.h"
 #include "bench/KioskProcess.h"
 #include "bench/LongrunVisitor.h"
+#include "bench/OpenTimeHistogram.h"
 #include "bench/VirtualScreen.h"
 #include "data/CatalogueVocabulary.h"
 #include "data/DataModule.h"
@@ -76,6 +78,12 @@ void say(const QString &line)
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
+
+struct Checkpoint
+{
+    ProcessHoldings holdings;
+    OpenTimeHistogram opened;
+};
 
 struct Sample
 {
@@ -186,13 +194,15 @@ QList<KioskLanguage> readLanguages(const QString &folder)
     return languages;
 }
 
-void writeSettings(const QString &file, const QString &catalogue)
+void writeSettings(const QString &file, const QString &catalogue, const QString &metricsFile)
 {
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(QStringLiteral("Database/UserName"), QStringLiteral("SYSDBA"));
     settings.setValue(QStringLiteral("Database/Name"), catalogue + QLatin1Char('/') + QLatin1String(Settings::kDatabaseFile));
     settings.setValue(QStringLiteral("Kiosk/IdleSeconds"), kIdleSeconds);
     settings.setValue(QStringLiteral("Kiosk/AttractSeconds"), kAttractSeconds);
+    // As a fleet's kiosk runs: its figures written for node_exporter.
+    settings.setValue(QStringLiteral("Status/MetricsFile"), metricsFile);
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw Error(QStringLiteral("Could not write %1").arg(file));
@@ -240,7 +250,8 @@ int run(const QCommandLineParser &options)
         offered << QStringLiteral("%1 (%2 search words)").arg(language.captions.language).arg(language.searchWords.size());
     say(QStringLiteral("longrun: languages %1").arg(offered.join(QStringLiteral(", "))));
     const QString settings = sandbox.filePath(QStringLiteral("kiosk.ini"));
-    writeSettings(settings, catalogue);
+    const QString metricsFile = sandbox.filePath(QStringLiteral("vitrana.prom"));
+    writeSettings(settings, catalogue, metricsFile);
 
     VirtualScreen screen(kScreen);
     KioskPlaces places(kScreen);
@@ -267,12 +278,13 @@ int run(const QCommandLineParser &options)
                 ++warnings;
         }
     };
-    // The holdings are compared on a home page left alone alike.
-    const auto quietHoldings = [&] {
+    // The holdings are compared on a home page left alone alike; the
+    // kiosk's metrics file has been written by then too.
+    const auto quietCheckpoint = [&] {
         screen.pause(kQuietBeforeHoldingsMs);
-        return kiosk.holdings();
+        return Checkpoint{kiosk.holdings(), OpenTimeHistogram::read(metricsFile)};
     };
-    std::optional<ProcessHoldings> afterWarmUp;
+    std::optional<Checkpoint> afterWarmUp;
     while (elapsedMinutes() < minutes && (visitLimit <= 0 || visitor.visits() < visitLimit)) {
         visitor.visit();
         readLog();
@@ -281,10 +293,10 @@ int run(const QCommandLineParser &options)
             break;
         }
         if (!afterWarmUp && elapsedMinutes() >= warmUp)
-            afterWarmUp = quietHoldings();
+            afterWarmUp = quietCheckpoint();
     }
     const double ran = elapsedMinutes();
-    const ProcessHoldings atEnd = kiosk.running() ? quietHoldings() : ProcessHoldings{};
+    const Checkpoint atEnd = kiosk.running() ? quietCheckpoint() : Checkpoint{};
     sampler.stop();
     readLog();
     errors << visitor.errors();
@@ -371,18 +383,39 @@ int run(const QCommandLineParser &options)
             met = met && after / before <= kOpeningTarget;
         }
     }
-    if (!afterWarmUp || atEnd.residentKiB <= 0) {
+    if (!afterWarmUp || atEnd.holdings.residentKiB <= 0) {
         say(QStringLiteral("longrun.holdings not read both after the warm-up and at the end MISSED"));
         met = false;
     } else {
-        for (const auto &[name, before, after] : {std::tuple{"files", afterWarmUp->files, atEnd.files},
-                                                  std::tuple{"threads", afterWarmUp->threads, atEnd.threads}}) {
+        const ProcessHoldings &before = afterWarmUp->holdings;
+        for (const auto &[name, then, now] : {std::tuple{"files", before.files, atEnd.holdings.files},
+                                              std::tuple{"threads", before.threads, atEnd.holdings.threads}}) {
             say(QStringLiteral("longrun.%1 end=%2 warm_up=%3 target=equal %4")
                     .arg(QLatin1String(name))
-                    .arg(after)
-                    .arg(before)
-                    .arg(after == before ? QStringLiteral("met") : QStringLiteral("MISSED")));
-            met = met && after == before;
+                    .arg(now)
+                    .arg(then)
+                    .arg(now == then ? QStringLiteral("met") : QStringLiteral("MISSED")));
+            met = met && now == then;
+        }
+        // The kiosk's own account, from its paint of both pictures: for
+        // comparison, not held to the target (its buckets are coarse).
+        const OpenTimeHistogram &warmUpOpened = afterWarmUp->opened;
+        const OpenTimeHistogram laterOpened = atEnd.opened.since(warmUpOpened);
+        if (warmUpOpened.isEmpty() || laterOpened.isEmpty()) {
+            say(QStringLiteral("longrun.kiosk_histogram no product pages in the kiosk's metrics file"));
+        } else {
+            for (const auto &[name, share] : {std::pair{"median", 0.5}, std::pair{"p95", 0.95}, std::pair{"p99", 0.99}}) {
+                const double then = warmUpOpened.quantile(share) * 1000;
+                const double now = laterOpened.quantile(share) * 1000;
+                say(QStringLiteral("longrun.kiosk_histogram_open_%1_vs_warm_up ratio=%2 after_ms=%3 warm_up_ms=%4 pages=%5/%6 "
+                                   "(for comparison)")
+                        .arg(QLatin1String(name))
+                        .arg(now / then, 0, 'f', 3)
+                        .arg(now, 0, 'f', 1)
+                        .arg(then, 0, 'f', 1)
+                        .arg(laterOpened.count())
+                        .arg(warmUpOpened.count()));
+            }
         }
     }
     say(QStringLiteral("longrun.firebird_statements not observable: the engine is embedded in the kiosk's process"));
