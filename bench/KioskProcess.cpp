@@ -1,6 +1,9 @@
 #include "bench/KioskProcess.h"
 
+#include <csignal>
 #include <utility>
+
+#include <sys/prctl.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,6 +44,8 @@ KioskProcess::KioskProcess(const QString &browser, const QStringList &arguments,
     // errors apart from the notices.
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
     m_process.setProcessEnvironment(environment);
+    // Ended with the benchmark however it ends, even killed.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(logFile);
     m_process.start(browser, arguments);

@@ -1,9 +1,11 @@
 #include "bench/VirtualScreen.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
 #include <poll.h>
+#include <sys/prctl.h>
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -34,6 +36,8 @@ struct Owned
 VirtualScreen::VirtualScreen(QSize size) : m_size(size)
 {
     m_server.setStandardErrorFile(QProcess::nullDevice());
+    // Ended with the benchmark however it ends, even killed.
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // -displayfd 1: the server takes a free display and says which.
     // -noreset: the server would otherwise start over whenever its last
     // client leaves, and the kiosk could connect during it.

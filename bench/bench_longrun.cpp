@@ -25,6 +25,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -315,6 +316,10 @@ int run(const QCommandLineParser &options)
                 << '\n';
     }
     std::vector<double> early, late;
+    // The same by how the page was opened: a search's first result is
+    // never decoded ahead, so a run with more searches after the warm-up
+    // has higher percentiles overall without any page getting slower.
+    std::map<QString, std::pair<std::vector<double>, std::vector<double>>> byWay;
     {
         QFile file(openingsFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -324,6 +329,8 @@ int run(const QCommandLineParser &options)
         for (const ProductOpening &opening : visitor.openings()) {
             const double at = double(opening.at - start) / 60e9;
             (at < warmUp ? early : late).push_back(opening.seconds * 1000);
+            auto &[wayEarly, wayLate] = byWay[opening.how];
+            (at < warmUp ? wayEarly : wayLate).push_back(opening.seconds * 1000);
             out << QString::number(at, 'f', 3) << ',' << QString::number(opening.seconds * 1000, 'f', 1) << ','
                 << opening.how << ',' << (at < warmUp ? 1 : 0) << '\n';
         }
@@ -381,6 +388,22 @@ int run(const QCommandLineParser &options)
                               .arg(late.size())
                               .arg(early.size())));
             met = met && after / before <= kOpeningTarget;
+        }
+        for (const auto &[how, times] : byWay) {
+            const auto &[wayEarly, wayLate] = times;
+            if (wayEarly.empty() || wayLate.empty())
+                continue;
+            QStringList figures;
+            for (const auto &[name, share] : {std::pair{"median", 0.5}, std::pair{"p95", 0.95}, std::pair{"p99", 0.99}}) {
+                figures << QStringLiteral("%1=%2/%3ms")
+                               .arg(QLatin1String(name))
+                               .arg(percentile(wayLate, share), 0, 'f', 1)
+                               .arg(percentile(wayEarly, share), 0, 'f', 1);
+            }
+            say(QStringLiteral("longrun.open_from_%1 after/warm_up %2 pages=%3/%4 (for comparison)")
+                    .arg(how, figures.join(QLatin1Char(' ')))
+                    .arg(wayLate.size())
+                    .arg(wayEarly.size()));
         }
     }
     if (!afterWarmUp || atEnd.holdings.residentKiB <= 0) {
