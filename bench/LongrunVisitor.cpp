@@ -182,7 +182,11 @@ void LongrunVisitor::search()
     m_screen.pause(SearchPage::kTypingPauseMs);
     m_screen.waitFor([&] { return m_screen.grab(results) != listed; }, kResultsLimitMs);
     m_screen.settle(kQuietMs, kPictureLimitMs);
+    const qsizetype errorsBefore = m_errors.size();
     openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(m_places.searchResults())); }, true);
+    // What was typed, for whoever reads the error.
+    if (m_errors.size() > errorsBefore)
+        m_errors.last() += QStringLiteral(" (typed \"%1\" in %2)").arg(typed, m_language->captions.language);
     lookAtProduct();
 }
 
