@@ -134,7 +134,6 @@ void MainWindow::buildParts()
     };
     allowMotion(m_accessibility->motionReduced());
     connect(m_accessibility, &AccessibilityAids::motionReducedChanged, this, allowMotion);
-
     connect(m_session, &BrowsingSession::offeredLanguagesChanged, this, [this] {
         m_home->offerLanguages(m_session->offeredLanguages());
         for (const BrowsingSession::OfferedLanguage &language : m_session->offeredLanguages()) {
@@ -291,11 +290,10 @@ void MainWindow::previewPicture(int place)
     const QString path = m_productPage->shownFile(place);
     if (path.isEmpty())
         return;
-    if (previewOpener()) {
+    if (previewOpener())
         previewOpener()(dm(), path, this);
-        return;
-    }
-    PreviewWindow::showPreview({m_session->captions().print, m_session->captions().save}, path, this);
+    else
+        PreviewWindow::showPreview({m_session->captions().print, m_session->captions().save}, path, this);
 }
 
 } // namespace vitrana
