@@ -1,11 +1,12 @@
 // Catalogues published by the catalogue tool into an OSTree repository that
 // a real nginx serves on 127.0.0.1, and kiosks that fetch them: signed
 // versions taken, an unsigned, foreign, tampered or replayed one refused
-// with the shown catalogue untouched, a cut link resumed, and the running
-// kiosk showing what it took.
+// with the shown catalogue untouched, a cut link resumed, a full disk
+// refused and cleaned up, and the running kiosk showing what it took.
 
 #include <random>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QDirIterator>
@@ -391,6 +392,65 @@ private Q_SLOTS:
         QVERIFY2(fetchedAgain.isEmpty(), qPrintable(QStringList(fetchedAgain.begin(), fetchedAgain.end()).join(QLatin1Char(' '))));
         QVERIFY(!objectsRequested(m_server).isEmpty());
         QCOMPARE(shown(kiosk), published());
+    }
+
+    // Something else fills the disk while the fetch waits on the network:
+    // refused, the shown catalogue as it was, the partial fetch gone.
+    void fullDiskIsRefused()
+    {
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=48m") != 0)
+            QSKIP("Mounting a small tmpfs needs root (CI runs as root): the full-disk case is not tried here");
+        struct Unmount
+        {
+            QString path;
+            ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+        } unmount{mountPoint.path()};
+
+        TcpForwarder forwarder(QStringLiteral("127.0.0.1"), quint16(QUrl(m_server.url).port()));
+        const QString name = QFileInfo(m_repository).fileName();
+        const QString source = QStringLiteral("http://127.0.0.1:%1/%2").arg(forwarder.port()).arg(name);
+        {
+            KioskFolder kiosk(source, m_publisher->publicKeyFile(), mountPoint.path());
+            takeFirstVersion(kiosk);
+            const QMap<QString, QByteArray> before = snapshot(kiosk.catalogue());
+            // The next version: every picture new.
+            for (int picture = 0; picture < kPictures; ++picture)
+                writeNoise(m_catalogue->path(QStringLiteral("Pictures/TR/page-%1.jpg").arg(picture)), 5000 + picture);
+            publishSigned();
+
+            // The commit passes, then the link holds the objects back while
+            // the disk fills.
+            forwarder.switchAfter(8 * 1024, TcpForwarder::Mode::Swallow);
+            QProcess sync;
+            sync.start(QStringLiteral(VITRANA_CATALOG_TOOL),
+                       {QStringLiteral("sync"), kiosk.catalogue(), QStringLiteral("--settings"), kiosk.settingsFile()});
+            QTRY_VERIFY_WITH_TIMEOUT(forwarder.mode() == TcpForwarder::Mode::Swallow && forwarder.heldBytes() > 0, 60000);
+            QFile filler(mountPoint.path() + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(1024 * 1024, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+            filler.resize(filler.size() - 512 * 1024);
+            filler.close();
+            forwarder.setMode(TcpForwarder::Mode::Pass);
+            QVERIFY(sync.waitForFinished(120000));
+            const ToolRun refused{sync.exitCode(), QString::fromUtf8(sync.readAllStandardOutput()),
+                                  QString::fromUtf8(sync.readAllStandardError())};
+            QVERIFY2(outcomeName(refused) == QLatin1String("refused"), qPrintable(described(refused)));
+            QCOMPARE(snapshot(kiosk.catalogue()), before);
+            // Nothing of the partial fetch is left: the disk has its space back.
+            QCOMPARE(QDir(kiosk.repository() + QStringLiteral("/tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                         .filter(QStringLiteral("staging")),
+                     QStringList());
+            QCOMPARE(kiosk.entries(), (QStringList{QStringLiteral("catalogue"), QStringLiteral("catalogue.ostree"),
+                                                   QStringLiteral("kiosk.ini")}));
+            // With the space back, the next attempt takes it.
+            QFile::remove(filler.fileName());
+            const ToolRun taken = kiosk.sync();
+            QVERIFY2(outcomeName(taken) == QLatin1String("taken"), qPrintable(described(taken)));
+        }
     }
 
     // The running kiosk: the sync takes the published catalogue on its
