@@ -51,7 +51,15 @@ CatalogueUpdates::CatalogueUpdates(QObject *parent) : QObject(parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &CatalogueUpdates::folderChanged);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &changed) {
+        // The parent folder (/tmp, say) may change without pause for reasons
+        // of its own; restarting on each of its changes would put the look
+        // off for ever. A swap there is done at once; only the catalogue
+        // folder's own changes are waited out.
+        if (m_settle.isActive() && QDir::cleanPath(changed) != QDir::cleanPath(ProgramFolder::path()))
+            return;
+        m_settle.start();
+    });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
 }
 
