@@ -18,6 +18,9 @@
 //   VITRANA_CRASH_LOG=<file>      one line per counted call: number, call,
 //                                 path; the line of the killing call is
 //                                 written before the kill.
+//   VITRANA_CRASH_GROUP=1         the kill takes the process group: a
+//                                 program and the children it runs (the
+//                                 catalogue sync and its ostree) go at once.
 // Writes to pipes, sockets, event counters and terminals are not counted:
 // they make nothing durable, and Qt's event loop makes a great many. A
 // link counts because QSaveFile writes an unnamed file and links it in.
@@ -78,6 +81,7 @@ struct Real
     LinkatFn linkat = next<LinkatFn>("linkat");
     SyncFn fsync = next<SyncFn>("fsync");
     SyncFn fdatasync = next<SyncFn>("fdatasync");
+    SyncFn syncfs = next<SyncFn>("syncfs");
 };
 
 // Looked up on first use: a constructor of this library may run after
@@ -95,6 +99,7 @@ struct Settings
     char ignore[4096] = {};
     char only[4096] = {};
     int log = -1;
+    bool group = false;
 
     Settings()
     {
@@ -115,6 +120,8 @@ struct Settings
             std::snprintf(ignore, sizeof ignore, "%s", ignored);
         if (const char *chosen = std::getenv("VITRANA_CRASH_ONLY"))
             std::snprintf(only, sizeof only, "%s", chosen);
+        if (const char *whole = std::getenv("VITRANA_CRASH_GROUP"))
+            group = std::strcmp(whole, "1") == 0;
         if (const char *logFile = std::getenv("VITRANA_CRASH_LOG"); logFile && *logFile)
             log = ::open(logFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }
@@ -155,8 +162,11 @@ void point(const char *call, const char *path)
         if (length > 0)
             real().write(s.log, line, size_t(std::min<int>(length, int(sizeof line) - 1)));
     }
-    if (number == s.killAt)
+    if (number == s.killAt) {
+        if (s.group)
+            ::kill(0, SIGKILL);
         ::raise(SIGKILL);
+    }
 }
 
 void fdPoint(const char *call, int fd)
@@ -272,6 +282,12 @@ int fdatasync(int fd)
 {
     fdPoint("fdatasync", fd);
     return real().fdatasync(fd);
+}
+
+int syncfs(int fd)
+{
+    fdPoint("syncfs", fd);
+    return real().syncfs(fd);
 }
 
 } // extern "C"
