@@ -22,6 +22,7 @@
 #include <QSettings>
 
 #include "data/CatalogueSchema.h"
+#include "platform/CatalogueSwap.h"
 #include "platform/Error.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -170,46 +171,6 @@ private:
     QString m_prefix;
     QString m_path;
 };
-
-// Puts the finished folder at `out`; an old catalogue there is swapped out
-// in one step where the file system can, and kept as <out>.previous.
-void putInPlace(const QString &built, const QString &out)
-{
-    const QString previous = out + QLatin1String(CatalogueBuilder::kPreviousSuffix);
-    const QByteArray builtName = QFile::encodeName(built);
-    const QByteArray outName = QFile::encodeName(out);
-    const QByteArray previousName = QFile::encodeName(previous);
-    // The swap reaches the disk before the old catalogue is moved aside,
-    // so a power cut leaves one of the two at `out`.
-    const QString parent = QFileInfo(out).absolutePath();
-    if (!QFileInfo::exists(out)) {
-        if (::rename(builtName.constData(), outName.constData()) != 0)
-            throw Error(QStringLiteral("\"%1\" cannot be renamed to \"%2\": %3")
-                            .arg(native(built), native(out), QString::fromLocal8Bit(std::strerror(errno))));
-        FolderSync::syncFolder(parent);
-        return;
-    }
-    QDir(previous).removeRecursively();
-    if (::renameat2(AT_FDCWD, builtName.constData(), AT_FDCWD, outName.constData(), RENAME_EXCHANGE) == 0) {
-        FolderSync::syncFolder(parent);
-        if (::rename(builtName.constData(), previousName.constData()) != 0)
-            throw Error(QStringLiteral("The previous catalogue \"%1\" cannot be renamed to \"%2\": %3")
-                            .arg(native(built), native(previous), QString::fromLocal8Bit(std::strerror(errno))));
-        FolderSync::syncFolder(parent);
-        return;
-    }
-    // A file system that cannot swap: two renames, with a moment between
-    // them where no catalogue is at `out`.
-    if (::rename(outName.constData(), previousName.constData()) != 0)
-        throw Error(QStringLiteral("The catalogue \"%1\" cannot be renamed to \"%2\": %3")
-                        .arg(native(out), native(previous), QString::fromLocal8Bit(std::strerror(errno))));
-    if (::rename(builtName.constData(), outName.constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        ::rename(previousName.constData(), outName.constData());
-        throw Error(QStringLiteral("\"%1\" cannot be renamed to \"%2\": %3").arg(native(built), native(out), reason));
-    }
-    FolderSync::syncFolder(parent);
-}
 
 void writeDefaultSettings(const QString &folder)
 {
@@ -374,7 +335,9 @@ BuildReport CatalogueBuilder::build(const QString &sourceName, const QString &ou
     // Files written by the database engine and by QSettings included.
     FolderSync::syncTree(work.path());
 
-    putInPlace(work.path(), out);
+    // The same swap as a kiosk's update: the new folder exchanged with the
+    // old in one rename, the old kept as <out>.previous.
+    CatalogueSwap::putInPlace(work.path(), out);
     work.release();
     return report;
 }
