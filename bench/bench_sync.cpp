@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -74,8 +76,13 @@ public:
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
             throw Error(QStringLiteral("cannot write ") + config);
-        file.write(QStringLiteral("use chroot = no\nread only = yes\npid file = %1/rsyncd.pid\n[catalogue]\npath = %2\n")
+        // Started by root, the daemon would read as "nobody", to whom the
+        // database file is closed: it reads as whoever runs the benchmark.
+        file.write(QStringLiteral("use chroot = no\nread only = yes\nuid = %3\ngid = %4\npid file = %1/rsyncd.pid\n"
+                                  "[catalogue]\npath = %2\n")
                        .arg(work, folder)
+                       .arg(::getuid())
+                       .arg(::getgid())
                        .toUtf8());
         file.close();
         m_process.start(QStringLiteral("rsync"), {QStringLiteral("--daemon"), QStringLiteral("--no-detach"),
