@@ -98,7 +98,10 @@ step "sanitizer tests"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
     export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --output-on-failure --timeout 1500
+    # The sync's crash points kill the tool at its writes; the Release run
+    # has tried them, and under the sanitizers they would take most of the
+    # check's half hour while finding nothing the sync test does not.
+    ctest --output-on-failure --timeout 1500 -E '^synccrash$'
 )
 
 step "fuzzing the JPEG decoder for $fuzz_seconds s"

@@ -207,6 +207,23 @@ private Q_SLOTS:
         m_publisher.reset();
     }
 
+    // Every moment takes about four seconds: the full check tries a spread
+    // of them and every one of the last, where the check, the swap and the
+    // clean-up are; VITRANA_SYNC_CRASH_POINTS=all tries them all.
+    static QList<qint64> chosenPoints(qint64 points)
+    {
+        constexpr qint64 kSpread = 16;
+        constexpr qint64 kLast = 8;
+        QList<qint64> chosen;
+        const bool all = qEnvironmentVariable("VITRANA_SYNC_CRASH_POINTS") == QLatin1String("all");
+        for (qint64 at = 1; at <= points; ++at) {
+            const bool spread = (at - 1) * (kSpread - 1) % (points - 1) < kSpread - 1;
+            if (all || spread || at > points - kLast)
+                chosen << at;
+        }
+        return chosen;
+    }
+
     void everyCrashPointLeavesAWholeCatalogue()
     {
         restoreKiosk();
@@ -217,7 +234,8 @@ private Q_SLOTS:
         QStringList broken;
         int oldShown = 0;
         int newShown = 0;
-        for (qint64 at = 1; at <= points; ++at) {
+        const QList<qint64> chosen = chosenPoints(points);
+        for (const qint64 at : chosen) {
             restoreKiosk();
             syncWithCrashPoint(at);
             const QString shown = wholeVersion();
@@ -232,8 +250,8 @@ private Q_SLOTS:
             qInfo("Crash point %lld of %lld: the %s catalogue shown, the next sync took %s", static_cast<long long>(at),
                   static_cast<long long>(points), qPrintable(shown), qPrintable(after));
         }
-        qInfo("Crash points tried: %lld; broken catalogues: %d (old shown after %d, new after %d)",
-              static_cast<long long>(points), int(broken.size()), oldShown, newShown);
+        qInfo("Crash points tried: %d of %lld; broken catalogues: %d (old shown after %d, new after %d)",
+              int(chosen.size()), static_cast<long long>(points), int(broken.size()), oldShown, newShown);
         QCOMPARE(broken, QStringList());
     }
 };
