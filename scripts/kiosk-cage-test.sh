@@ -48,7 +48,7 @@ as_user "$build/bin/vitrana-catalog" demo "$work/catalogue" --products 8 >/dev/n
 # unturned, cage 0.1.4 hands a full-screen client's buffer straight to the
 # output, and the screen copy grim asks for then reads a back buffer that
 # was never drawn, which is black whatever the kiosk painted.
-as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
+as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
     cage -r -r -- "$build/bin/vitrana" --kiosk --catalogue "$work/catalogue" >"$work/cage.log" 2>&1 &
 cage_pid=$!
 
