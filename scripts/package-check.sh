@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the built .deb holds for the kiosk, read from the package itself:
-# the service runs cage without VT switching on the catalogue in the kiosk
+# the service runs cage without VT switching (SIGUSR1 ignored, so a screen
+# picture asked of the whole service reaches only the browser) on the catalogue in the kiosk
 # user's folder, consoles on demand and the magic SysRq key are off, and
 # the install makes that folder the kiosk user's.
 #
@@ -18,7 +19,7 @@ dpkg-deb -e "$deb" "$work/control"
 
 unit="$work/root/lib/systemd/system/vitrana-kiosk.service"
 exec_start="$(sed -n 's/^ExecStart=//p' "$unit")"
-[ "$exec_start" = "/usr/bin/env -u WATCHDOG_PID /usr/bin/cage -- /opt/vitrana/vitrana --kiosk --catalogue /var/lib/vitrana/catalogue" ] ||
+[ "$exec_start" = "/usr/bin/env -u WATCHDOG_PID --ignore-signal=USR1 /usr/bin/cage -- /opt/vitrana/vitrana --kiosk --catalogue /var/lib/vitrana/catalogue" ] ||
     fail "the kiosk service runs: $exec_start"
 
 # One "key=value" per line of an ini-style file, blanks and comments dropped.
