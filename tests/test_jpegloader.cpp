@@ -747,8 +747,9 @@ private Q_SLOTS:
         before = JpegLoader::decodeCount();
         const QString noFallback = m_dir.filePath(QStringLiteral("no-fallback.jpg"));
         const auto pairFailure = [&](const QString &first, const QString &second) {
-            const vitrana::Error *failure =
-                vitrana::firstFailure(PictureService::decodePair(cache, {first, second}, noFallback, box));
+            // The failure lives in the pair: the pair is kept while it is read.
+            const auto pair = PictureService::decodePair(cache, {first, second}, noFallback, box);
+            const vitrana::Error *failure = vitrana::firstFailure(pair);
             return failure ? failure->message() : QString();
         };
         QCOMPARE(pairFailure(good, bad), message);
