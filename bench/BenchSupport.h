@@ -101,14 +101,21 @@ inline double median(std::vector<double> times)
 }
 
 // The medians of a floor and of the work measured against it. Their runs
-// alternate, so whatever else the machine is doing weighs on both alike.
+// alternate, so whatever else the machine is doing weighs on both alike,
+// and which goes first swaps each time, so neither always runs just after
+// the other's clean-up.
 inline std::pair<double, double> alternatingMedians(const std::function<double()> &floor,
                                                     const std::function<double()> &measured, int runs)
 {
     std::vector<double> floorTimes, measuredTimes;
     for (int i = 0; i < runs; ++i) {
-        floorTimes.push_back(floor());
-        measuredTimes.push_back(measured());
+        if (i % 2 == 0) {
+            floorTimes.push_back(floor());
+            measuredTimes.push_back(measured());
+        } else {
+            measuredTimes.push_back(measured());
+            floorTimes.push_back(floor());
+        }
     }
     return {median(floorTimes), median(measuredTimes)};
 }

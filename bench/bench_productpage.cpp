@@ -194,9 +194,10 @@ int main(int argc, char **argv)
             // shared machine do changes it far less than the wall time.
             std::vector<double> cpuMs[2];
             const auto openWith = [&](bool metrics) {
-                QFile::remove(settings);
-                if (metrics)
-                    folder.writeFile(QStringLiteral("vitrana.ini"), "[Status]\nMetricsFile=status/vitrana.prom\n");
+                // Both arms have a settings file, so the setting is the only
+                // difference between them.
+                folder.writeFile(QStringLiteral("vitrana.ini"),
+                                 metrics ? "[Status]\nMetricsFile=status/vitrana.prom\n" : "[Status]\nMetricsFile=\n");
                 const auto window = windowBefore(document);
                 // A new window's figures are written at its start and again
                 // a second later (the attach, the language chosen). No
