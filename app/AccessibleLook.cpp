@@ -6,6 +6,7 @@
 
 #include "app/AccessibilityButton.h"
 #include "app/AccessibilityPanel.h"
+#include "app/ContrastStyleSheets.h"
 #include "app/DesignStage.h"
 #include "app/FocusRing.h"
 #include "app/LanguageSlots.h"
@@ -72,7 +73,8 @@ const QString kContrastRules = QStringLiteral(
 } // namespace
 
 AccessibleLook::AccessibleLook(DesignStage &stage, QWidget &window)
-    : m_stage(stage), m_window(window), m_focusRing(new FocusRing(&window))
+    : m_stage(stage), m_window(window), m_focusRing(new FocusRing(&window)),
+      m_styleSheets(new ContrastStyleSheets(kContrastRules, &window))
 {
 }
 
@@ -153,18 +155,14 @@ void AccessibleLook::setHighContrast(bool on)
         for (QWidget *widget : m_window.findChildren<QWidget *>())
             contrastWidget(widget);
     } else {
-        for (const auto &[widget, styleSheet] : std::as_const(m_styleSheets)) {
-            if (widget)
-                widget->setStyleSheet(styleSheet);
-        }
         for (const auto &[widget, palette] : std::as_const(m_palettes)) {
             if (widget)
                 widget->setPalette(palette);
         }
-        m_styleSheets.clear();
         m_palettes.clear();
         m_window.setPalette(m_windowPalette);
     }
+    m_styleSheets->setOn(on);
     m_focusRing->setActive(on);
 }
 
@@ -181,10 +179,8 @@ void AccessibleLook::contrastWidget(QWidget *widget)
         widget->setPalette(contrastPalette());
     }
     // The keys of the on-screen keyboard are drawn flat, light on black.
-    if (!widget->styleSheet().isEmpty() || qobject_cast<OnScreenKeyboard *>(widget)) {
-        m_styleSheets.append({widget, widget->styleSheet()});
-        widget->setStyleSheet(widget->styleSheet() + kContrastRules);
-    }
+    if (!widget->styleSheet().isEmpty() || qobject_cast<OnScreenKeyboard *>(widget))
+        m_styleSheets->add(widget);
 }
 
 } // namespace vitrana

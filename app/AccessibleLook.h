@@ -11,6 +11,7 @@ class QWidget;
 
 namespace vitrana {
 
+class ContrastStyleSheets;
 class DesignStage;
 class FocusRing;
 
@@ -43,12 +44,12 @@ private:
     DesignStage &m_stage;
     QWidget &m_window;
     FocusRing *m_focusRing;
+    ContrastStyleSheets *m_styleSheets;
     bool m_largeText = false;
     bool m_highContrast = false;
     // What high contrast replaced, given back when it goes.
     QPalette m_windowPalette;
     QList<std::pair<QPointer<QWidget>, QPalette>> m_palettes;
-    QList<std::pair<QPointer<QWidget>, QString>> m_styleSheets;
     // The design places large text moved, as designed.
     QList<std::pair<QPointer<QWidget>, QRect>> m_designPlaces;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+
 // Shared by the window benchmarks: timing by medians of alternating runs
 // and the offscreen platform when there is no display. Their catalogue
 // folders are the tests' sandboxes (tests/Fixture.h).
@@ -77,6 +79,18 @@ inline double elapsedMs(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The CPU time the calling thread spent on the work. Other programs on a
+// shared machine stretch the wall time by taking the cores; they change
+// this far less, so it is printed beside the wall time where both matter.
+inline double threadCpuMs(const std::function<void()> &work)
+{
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    return double(after.tv_sec - before.tv_sec) * 1e3 + double(after.tv_nsec - before.tv_nsec) / 1e6;
 }
 
 // The process's resident memory now, as the kernel counts it.

@@ -55,15 +55,28 @@ int main(int argc, char **argv)
         if (window.pageControl()->currentIndex() != PageFlow::ProductList)
             throw Error(QStringLiteral("the product list did not show"));
         AccessibilityMode &mode = window.accessibility().mode();
-        const auto shown = [&](const std::function<void()> &change) {
-            return elapsedMs([&] {
-                change();
-                window.repaint();
-                QCoreApplication::processEvents();
-            });
+        // Each change's wall time, and the window thread's CPU time beside
+        // it, which the machine's other work stretches far less.
+        struct Times
+        {
+            std::vector<double> wall, cpu;
         };
-        const auto toggle = [&](AccessibilityMode::Aid aid) {
-            return shown([&] { mode.toggle(aid); });
+        const auto shown = [&](const std::function<void()> &change, Times *times = nullptr) {
+            double wallMs = 0;
+            const double cpuMs = threadCpuMs([&] {
+                wallMs = elapsedMs([&] {
+                    change();
+                    window.repaint();
+                    QCoreApplication::processEvents();
+                });
+            });
+            if (times) {
+                times->wall.push_back(wallMs);
+                times->cpu.push_back(cpuMs);
+            }
+        };
+        const auto toggle = [&](AccessibilityMode::Aid aid, Times *times = nullptr) {
+            shown([&] { mode.toggle(aid); }, times);
         };
         // One round each before timing: fonts, style and the glyph cache.
         for (int slot : {2, 1})
@@ -72,25 +85,28 @@ int main(int argc, char **argv)
             toggle(aid);
             toggle(aid);
         }
-        std::vector<double> switches, large, contrast;
+        Times switches, large, contrast;
         for (int run = 0; run < kRuns; ++run) {
             for (int slot : {2, 1}) {
-                switches.push_back(shown([&] { window.switchLanguage(slot); }));
-                large.push_back(toggle(AccessibilityMode::Aid::LargeText));
-                contrast.push_back(toggle(AccessibilityMode::Aid::HighContrast));
+                shown([&] { window.switchLanguage(slot); }, &switches);
+                toggle(AccessibilityMode::Aid::LargeText, &large);
+                toggle(AccessibilityMode::Aid::HighContrast, &contrast);
             }
         }
         if (mode.anyOn())
             throw Error(QStringLiteral("an aid was left on"));
-        const double switchMs = median(switches);
-        const double largeMs = median(large);
-        const double contrastMs = median(contrast);
-        std::printf("aids.large_text_vs_language_switch ratio=%.2f target<1.5 toggle_ms=%.2f switch_ms=%.2f "
-                    "toggles=%d\n",
-                    largeMs / switchMs, largeMs, switchMs, int(large.size()));
-        std::printf("aids.high_contrast_vs_language_switch ratio=%.2f target<1.5 toggle_ms=%.2f switch_ms=%.2f "
-                    "toggles=%d\n",
-                    contrastMs / switchMs, contrastMs, switchMs, int(contrast.size()));
+        const auto print = [&](const char *aid, const Times &toggles) {
+            const double toggleMs = median(toggles.wall);
+            const double switchMs = median(switches.wall);
+            std::printf("aids.%s_vs_language_switch ratio=%.2f target<1.5 toggle_ms=%.2f switch_ms=%.2f toggles=%d\n",
+                        aid, toggleMs / switchMs, toggleMs, switchMs, int(toggles.wall.size()));
+            const double toggleCpuMs = median(toggles.cpu);
+            const double switchCpuMs = median(switches.cpu);
+            std::printf("aids.%s_vs_language_switch_cpu ratio=%.2f toggle_cpu_ms=%.2f switch_cpu_ms=%.2f\n", aid,
+                        toggleCpuMs / switchCpuMs, toggleCpuMs, switchCpuMs);
+        };
+        print("large_text", large);
+        print("high_contrast", contrast);
         std::fflush(stdout);
     });
 }

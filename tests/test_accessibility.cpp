@@ -463,10 +463,12 @@ private Q_SLOTS:
         qInfo("lowest contrast %.2f at %s", lowest, qPrintable(lowestAt));
         QVERIFY2(lowest >= 4.5, qPrintable(QStringLiteral("%1 at %2").arg(lowest).arg(lowestAt)));
 
-        // Off again, the design's own colours come back.
+        // Off again, the design's own colours come back, also on a page
+        // that was out of sight when the visitor turned it off.
         click(&window(), QStringLiteral("btErisim"));
         QTest::mouseClick(aids().panel()->toggle(AccessibilityMode::Aid::HighContrast), Qt::LeftButton);
         QVERIFY(!window().findChild<FocusRing *>()->isVisible());
+        window().pageFlow()->show(PageFlow::Product);
         QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->styleSheet(),
                  QStringLiteral("QLabel { color: #102d48; border: 1px solid #9aa8b6; background: transparent; }"));
     }
