@@ -2,7 +2,9 @@
 // document, at 150 dpi (1240 by 1754) and at 300 dpi (2480 by 3508),
 // against decoding the same two files one after the other at the shown
 // size, and against a plain full decode followed by a smooth scale; and
-// what going back to a product already shown costs.
+// what going back to a product already shown costs. The opens are timed
+// in the design's window and again in a kiosk's 1920 by 1080 window, whose
+// picture places are larger.
 //
 // A cold open is timed on a window made afresh for each run: its picture
 // cache is empty, as on a visitor's first look at the product, without
@@ -16,9 +18,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
+#include "app/DesignStage.h"
 #include "app/MainWindow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
@@ -38,6 +43,17 @@ constexpr int kRuns = 9;
 constexpr int kCachedRuns = 51;
 constexpr int kMetricsRuns = 21;
 const QSize kBox = ProductPage::kPictureBox;
+
+// The window the product page is opened in: the design's own size, or a
+// kiosk's full screen with the design scaled to it.
+struct Screen
+{
+    const char *name; // "" or "_1920x1080"
+    QSize size;
+    bool scaled;
+};
+const Screen kDesignScreen{"", QSize(), false};
+const Screen kKioskScreen{"_1920x1080", QSize(1920, 1080), true};
 
 struct Document
 {
@@ -71,9 +87,13 @@ void makeCatalogue(const test::Sandbox &folder, Document *documents, int count)
 
 // A window made afresh and left on the product list with the product
 // focused, its picture cache empty.
-std::unique_ptr<MainWindow> windowBefore(const Document &document)
+std::unique_ptr<MainWindow> windowBefore(const Document &document, const Screen &screen = kDesignScreen)
 {
     auto window = std::make_unique<MainWindow>();
+    if (screen.scaled) {
+        window->designStage()->setScaling(true);
+        window->resize(screen.size);
+    }
     window->show();
     waitUntil([&] { return window->catalogueLink() && !window->catalogueLink()->attaching(); }, "the attach");
     window->openLanguage(1);
@@ -99,14 +119,21 @@ std::unique_ptr<MainWindow> windowBefore(const Document &document)
 double timedOpen(MainWindow &window, const Document &document, std::uint64_t expectedDecodes)
 {
     const std::uint64_t before = JpegLoader::decodeCount();
-    // The page decodes on a worker thread: opening ends when both pictures
-    // are on show.
+    // The page decodes on worker threads: opening ends when both pictures
+    // are on show. The wait sleeps until the page says so, as the kiosk's
+    // own event loop does; a loop polling the event queue would take one
+    // of the two cores the decodes run on.
     auto *page = window.findChild<ProductPage *>();
-    QDeadlineTimer limit(30000);
+    QEventLoop shown;
+    QObject::connect(page, &ProductPage::picturesShown, &shown, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &shown, &QEventLoop::quit);
+    limit.start(30000);
     const double ms = elapsedMs([&] {
         window.openProduct();
-        while (page->picturesPending() && !limit.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (page->picturesPending())
+            shown.exec();
     });
     if (page->picturesPending())
         throw Error(QStringLiteral("the pictures of %1 were not shown within 30 s").arg(QLatin1String(document.code)));
@@ -126,21 +153,21 @@ double processCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-double sequentialDecode(const Document &document)
+double sequentialDecode(const Document &document, const QSize &box)
 {
     return elapsedMs([&] {
         for (const QString &picture : document.pictures)
-            if (JpegLoader::load(picture, kBox).isNull())
+            if (JpegLoader::load(picture, box).isNull())
                 throw Error(QStringLiteral("no picture from %1").arg(picture));
     });
 }
 
-double naiveDecode(const Document &document)
+double naiveDecode(const Document &document, const QSize &box)
 {
     return elapsedMs([&] {
         for (const QString &picture : document.pictures) {
             const QImage full = JpegLoader::load(picture);
-            const QImage shown = full.scaled(JpegLoader::fitSize(full.size(), kBox), Qt::IgnoreAspectRatio,
+            const QImage shown = full.scaled(JpegLoader::fitSize(full.size(), box), Qt::IgnoreAspectRatio,
                                              Qt::SmoothTransformation);
             if (shown.isNull())
                 throw Error(QStringLiteral("no picture from %1").arg(picture));
@@ -159,27 +186,36 @@ int main(int argc, char **argv)
                                 {"300dpi", "P300", QSize(2480, 3508), 2.5, {}}};
         makeCatalogue(folder, documents, 2);
 
-        for (const Document &document : documents) {
-            // Brings the files, the decoder and the window's code into memory.
-            timedOpen(*windowBefore(document), document, 2);
-            sequentialDecode(document);
+        for (const Screen &screen : {kDesignScreen, kKioskScreen}) {
+            for (const Document &document : documents) {
+                // Brings the files, the decoder and the window's code into
+                // memory, and gives the box the page decodes for.
+                QSize box;
+                {
+                    const auto window = windowBefore(document, screen);
+                    box = window->findChild<ProductPage *>()->pictureBox();
+                    timedOpen(*window, document, 2);
+                }
+                sequentialDecode(document, box);
 
-            std::vector<double> opens, sequential, naive;
-            for (int run = 0; run < kRuns; ++run) {
-                const auto window = windowBefore(document);
-                sequential.push_back(sequentialDecode(document));
-                opens.push_back(timedOpen(*window, document, 2));
-                naive.push_back(naiveDecode(document));
+                std::vector<double> opens, sequential, naive;
+                for (int run = 0; run < kRuns; ++run) {
+                    const auto window = windowBefore(document, screen);
+                    sequential.push_back(sequentialDecode(document, box));
+                    opens.push_back(timedOpen(*window, document, 2));
+                    naive.push_back(naiveDecode(document, box));
+                }
+                const double openMs = median(opens);
+                const double sequentialMs = median(sequential);
+                const double naiveMs = median(naive);
+                std::printf("productpage.open_%s%s_vs_sequential_decode ratio=%.2f target<0.7 open_ms=%.2f "
+                            "sequential_ms=%.2f box=%dx%d runs=%d\n",
+                            document.name, screen.name, openMs / sequentialMs, openMs, sequentialMs, box.width(),
+                            box.height(), kRuns);
+                std::printf("productpage.open_%s%s_vs_naive speedup=%.2f target>=%.1f open_ms=%.2f naive_ms=%.2f\n",
+                            document.name, screen.name, naiveMs / openMs, document.naiveTarget, openMs, naiveMs);
+                std::fflush(stdout);
             }
-            const double openMs = median(opens);
-            const double sequentialMs = median(sequential);
-            const double naiveMs = median(naive);
-            std::printf("productpage.open_%s_vs_sequential_decode ratio=%.2f target<0.7 open_ms=%.2f "
-                        "sequential_ms=%.2f runs=%d\n",
-                        document.name, openMs / sequentialMs, openMs, sequentialMs, kRuns);
-            std::printf("productpage.open_%s_vs_naive speedup=%.2f target>=%.1f open_ms=%.2f naive_ms=%.2f\n",
-                        document.name, naiveMs / openMs, document.naiveTarget, openMs, naiveMs);
-            std::fflush(stdout);
         }
 
         // The kiosk's figures for a fleet's monitor kept and written while
