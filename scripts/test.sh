@@ -84,7 +84,10 @@ step "soak: 8 kiosks on the server"
 build/bin/bench_soak 1000 --kiosks 8
 
 step "sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=address,undefined
+# -O1, as AddressSanitizer's authors advise for runs of any length: the
+# sanitizer tests were the check's longest step without optimisation.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVITRANA_WERROR=ON \
+    -DVITRANA_SANITIZE=address,undefined
 cmake --build build-asan -j"$jobs"
 
 step "sanitizer tests"
