@@ -141,19 +141,9 @@ void AccessibleLook::setHighContrast(bool on)
     if (m_highContrast == on)
         return;
     m_highContrast = on;
-    for (PicturePanel *panel : m_window.findChildren<PicturePanel *>())
-        panel->setHighContrast(on);
-    for (PictureButton *button : m_window.findChildren<PictureButton *>())
-        button->setHighContrast(on);
-    for (AccessibilityButton *button : m_window.findChildren<AccessibilityButton *>())
-        button->setHighContrast(on);
-    for (AccessibilityPanel *panel : m_window.findChildren<AccessibilityPanel *>())
-        panel->setHighContrast(on);
     if (on) {
         m_windowPalette = m_window.palette();
         m_window.setPalette(contrastPalette());
-        for (QWidget *widget : m_window.findChildren<QWidget *>())
-            contrastWidget(widget);
     } else {
         for (const auto &[widget, palette] : std::as_const(m_palettes)) {
             if (widget)
@@ -161,6 +151,19 @@ void AccessibleLook::setHighContrast(bool on)
         }
         m_palettes.clear();
         m_window.setPalette(m_windowPalette);
+    }
+    // One walk through the window's widgets: there are hundreds.
+    for (QWidget *widget : m_window.findChildren<QWidget *>()) {
+        if (auto *panel = qobject_cast<PicturePanel *>(widget))
+            panel->setHighContrast(on);
+        else if (auto *button = qobject_cast<PictureButton *>(widget))
+            button->setHighContrast(on);
+        else if (auto *accessibilityButton = qobject_cast<AccessibilityButton *>(widget))
+            accessibilityButton->setHighContrast(on);
+        else if (auto *accessibilityPanel = qobject_cast<AccessibilityPanel *>(widget))
+            accessibilityPanel->setHighContrast(on);
+        if (on)
+            contrastWidget(widget);
     }
     m_styleSheets->setOn(on);
     m_focusRing->setActive(on);
