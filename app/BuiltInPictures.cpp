@@ -80,24 +80,39 @@ QPixmap scaledBuiltInPicture(const QPixmap &picture, const QSize &pixels)
     return scaled;
 }
 
-// Buttons have three looks, pages one picture.
-QStringList builtInPicturesInBuildOrder()
+namespace {
+struct BuiltInPictureName
 {
-    const struct
-    {
-        const char *name;
-        bool button;
-    } pictures[] = {{"button_language", true}, {"button_exit", true}, {"home", false},
-                    {"button_large", true},    {"menu", false},       {"button_nav", true},
-                    {"button_header", true},   {"browse", false},     {"decor", false}};
+    const char *name;
+    bool button;
+};
+
+// Buttons have three looks, pages one picture.
+template <std::size_t N>
+QStringList pictureResources(const BuiltInPictureName (&pictures)[N])
+{
     QStringList resources;
-    for (const auto &picture : pictures) {
+    for (const BuiltInPictureName &picture : pictures) {
         const QString base = QStringLiteral(":/images/") + QLatin1String(picture.name);
         resources << base + QStringLiteral(".png");
         if (picture.button)
             resources << base + QStringLiteral("_hover.png") << base + QStringLiteral("_pressed.png");
     }
     return resources;
+}
+} // namespace
+
+QStringList builtInPicturesOfHomePage()
+{
+    const BuiltInPictureName pictures[] = {{"button_exit", true}, {"home", false}, {"button_language", true}};
+    return pictureResources(pictures);
+}
+
+QStringList builtInPicturesOfOtherPages()
+{
+    const BuiltInPictureName pictures[] = {{"button_large", true},  {"menu", false},   {"button_nav", true},
+                                           {"button_header", true}, {"browse", false}, {"decor", false}};
+    return pictureResources(pictures);
 }
 
 } // namespace vitrana

@@ -22,8 +22,10 @@ std::future<void> decodeBuiltInPicturesAhead(const QStringList &resources);
 // and every window of the run shows them at the same few sizes.
 QPixmap scaledBuiltInPicture(const QPixmap &picture, const QSize &pixels);
 
-// The built-in pictures of the pages, in about the order the window builds
-// them, so that decoding them ahead serves the first page first.
-QStringList builtInPicturesInBuildOrder();
+// The built-in pictures the home page shows, in the order it is built:
+// its first paint needs them and no others.
+QStringList builtInPicturesOfHomePage();
+// Those of the other pages, in about the order a visitor reaches them.
+QStringList builtInPicturesOfOtherPages();
 
 } // namespace vitrana

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/AccessibilityAids.h"
+#include "app/AfterFirstPaint.h"
 #include "app/AttractLoop.h"
 #include "app/BuiltInPictures.h"
 #include "app/DesignStage.h"
@@ -46,19 +47,10 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     : QWidget(parent), m_settingsFile(settingsFile.isEmpty() ? Settings::defaultFileName() : settingsFile)
 {
     setObjectName(QStringLiteral("frMain"));
-    // The pictures and the font database are most of the work of building
-    // the window; they are prepared on workers while it is built.
     m_fontsAhead = std::async(std::launch::async, [] { QFontDatabase::families(); });
-    m_picturesAhead = decodeBuiltInPicturesAhead(builtInPicturesInBuildOrder());
-    setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
-    setWindowTitle(productTitle() + QLatin1Char(' ') + appVersion(QCoreApplication::applicationFilePath()));
-    resize(PicturePanel::kDesignWidth, kDesignHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    m_picturesAhead = decodeBuiltInPicturesAhead(builtInPicturesOfHomePage());
     ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
     KioskLockdown::apply(m_settings);
-
     m_stage = new DesignStage(QSize(PicturePanel::kDesignWidth, kDesignHeight), PicturePanel::kBackground, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,6 +62,11 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     m_session = new BrowsingSession(this);
     // The engine starts, or the server is asked, while the window is built.
     m_catalogue = new CatalogueLifecycle(m_settings, m_session, m_flow, this);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
+    setWindowTitle(productTitle() + QLatin1Char(' ') + appVersion(QCoreApplication::applicationFilePath()));
+    resize(PicturePanel::kDesignWidth, kDesignHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     m_pictures = new PictureService(this);
     buildPages();
     buildParts();
@@ -255,8 +252,11 @@ void MainWindow::startUp()
     if (!kioskMode())
         resize(width(), kDesignHeight);
     m_flow->show(PageFlow::Home);
-    // The home page paints now; its language buttons come when the
-    // catalogue is attached and its languages read.
+    // The home page paints now, the rest after it; its language buttons with the catalogue.
+    new AfterFirstPaint(m_home, [this] {
+        m_picturesAhead = decodeBuiltInPicturesAhead(builtInPicturesOfOtherPages());
+        setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
+    });
     m_catalogue->start();
 }
 

@@ -107,8 +107,9 @@ private:
     void applyLanguage();
     QList<BrowsePage *> browsePages() const;
 
-    // Workers that prepare what the first paint needs; waited for when the
-    // window goes, so none outlives the program.
+    // Workers that prepare what the first paint needs (the other pages'
+    // pictures after it); waited for when the window goes, so none outlives
+    // the program.
     std::future<void> m_fontsAhead;
     std::future<void> m_picturesAhead;
     QString m_settingsFile;

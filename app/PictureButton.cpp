@@ -15,16 +15,10 @@ const QColor PictureButton::kContrastMark = QColor(0xFF, 0xE6, 0x00);
 
 PictureButton::PictureButton(const QString &pictureBase, QWidget *parent) : QAbstractButton(parent)
 {
-    if (!pictureBase.isEmpty()) {
-        const QString base = QStringLiteral(":/images/") + pictureBase;
-        m_normal = builtInPicture(base + QStringLiteral(".png"));
-        m_hover = builtInPicture(base + QStringLiteral("_hover.png"));
-        m_pressed = builtInPicture(base + QStringLiteral("_pressed.png"));
-        if (m_hover.isNull())
-            m_hover = m_normal;
-        if (m_pressed.isNull())
-            m_pressed = m_normal;
-    }
+    // Its pictures are taken when it first paints: a page not shown yet
+    // does not wait for its pictures to be decoded.
+    if (!pictureBase.isEmpty())
+        m_pictureBase = QStringLiteral(":/images/") + pictureBase;
     setCursor(Qt::PointingHandCursor);
     // Reached by the keys, never taken by a touch: a list keeps the focus
     // when a button beside it is pressed.
@@ -56,8 +50,22 @@ void PictureButton::setMarked(bool marked)
     update();
 }
 
+void PictureButton::takePictures()
+{
+    const QString base = std::exchange(m_pictureBase, QString());
+    m_normal = builtInPicture(base + QStringLiteral(".png"));
+    m_hover = builtInPicture(base + QStringLiteral("_hover.png"));
+    m_pressed = builtInPicture(base + QStringLiteral("_pressed.png"));
+    if (m_hover.isNull())
+        m_hover = m_normal;
+    if (m_pressed.isNull())
+        m_pressed = m_normal;
+}
+
 void PictureButton::paintEvent(QPaintEvent *)
 {
+    if (!m_pictureBase.isEmpty())
+        takePictures();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPixmap &picture = isDown() ? m_pressed : (m_hovered && isEnabled() ? m_hover : m_normal);

@@ -36,9 +36,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void takePictures();
     QRect captionRoom() const;
     bool captionFits(const QFont &caption) const;
 
+    // Until the first paint; empty after it, and for a text-only button.
+    QString m_pictureBase;
     QPixmap m_normal;
     QPixmap m_hover;
     QPixmap m_pressed;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+class QWidget;
+
+namespace vitrana {
+
+// Runs a piece of work once, right after a widget was first painted: what
+// the first sight of a window does not need waits until it is on the
+// screen. Owned by the widget; the work is dropped with it when it never
+// paints.
+class AfterFirstPaint : public QObject
+{
+    Q_OBJECT
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> work);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace vitrana
