@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -17,6 +18,7 @@
 
 #include "platform/Error.h"
 #include "platform/JpegFileSource.h"
+#include "platform/RowShrinker.h"
 
 namespace vitrana {
 
@@ -157,6 +159,8 @@ struct Decompressor
     DecodeState state{};
     JpegFileSource source{};
     std::vector<JOCTET> sourceBuffer;
+    // Made when libjpeg's eighths do not give the shown size exactly.
+    std::optional<RowShrinker> shrinker;
 
     Decompressor()
     {
@@ -269,25 +273,37 @@ Outcome decode(Decompressor &decompressor, const QByteArray *bytes, QSize box, Q
         return Outcome::Failed;
     }
 
-    image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    // libjpeg gives the smallest eighth of the picture that covers the
+    // shown size; what is left is shrunk row by row as the rows come, so
+    // the picture leaves the decode at its shown size, on this thread.
+    const QSize fit = JpegLoader::fitSize(QSize(facts.width, facts.height), box);
+    const bool shrink = fit != QSize(int(info.output_width), int(info.output_height))
+                        && fit.width() <= int(info.output_width) && fit.height() <= int(info.output_height);
+    image = shrink ? QImage(fit, QImage::Format_RGB32)
+                   : QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     if (image.isNull())
         return Outcome::NoMemory;
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    if (cmyk) {
-        // From libjpeg's own pool, so the jump back cannot leak it.
-        JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                   info.output_width * 4, 1);
-        while (info.output_scanline < info.output_height) {
-            uchar *line = bits + stride * qsizetype(info.output_scanline);
-            jpeg_read_scanlines(&info, row, 1);
-            cmykToRgb32(row[0], line, info.output_width, info.saw_Adobe_marker);
-        }
-    } else {
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW line = bits + stride * qsizetype(info.output_scanline);
+    // Rows from libjpeg's own pool, so the jump back cannot leak them.
+    const auto poolRow = [&info](JDIMENSION bytes) {
+        return (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, bytes, 1);
+    };
+    JSAMPARRAY cmykRow = cmyk ? poolRow(info.output_width * 4) : nullptr;
+    JSAMPARRAY shrinkRow = shrink ? poolRow(info.output_width * 4) : nullptr;
+    if (shrink)
+        decompressor.shrinker.emplace(QSize(int(info.output_width), int(info.output_height)), image);
+    while (info.output_scanline < info.output_height) {
+        // A row goes straight into the picture when no shrinking is left.
+        JSAMPROW line = shrink ? shrinkRow[0] : bits + stride * qsizetype(info.output_scanline);
+        if (cmyk) {
+            jpeg_read_scanlines(&info, cmykRow, 1);
+            cmykToRgb32(cmykRow[0], line, info.output_width, info.saw_Adobe_marker);
+        } else {
             jpeg_read_scanlines(&info, &line, 1);
         }
+        if (shrink)
+            decompressor.shrinker->addRow(reinterpret_cast<const std::uint32_t *>(line));
     }
     // Every row is here. Whatever follows them (stray bytes, a missing or
     // mangled end marker) cannot change the picture, so it is not read:
@@ -345,6 +361,7 @@ QImage decodeToBox(const QByteArray *bytes, QFile *file, const QSize &box, const
 
     const QSize fit = JpegLoader::fitSize(QSize(facts.width, facts.height), box);
     if (image.size() != fit) {
+        // Only if libjpeg gave less than the eighth asked for.
         image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (image.isNull())
             throw outOfMemory(name);

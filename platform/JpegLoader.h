@@ -14,7 +14,8 @@ namespace vitrana {
 // Decodes the catalogue's JPEG pictures straight to the size they are shown
 // at. libjpeg scales in the DCT domain to the smallest eighth that still
 // covers the place, so a 300 dpi scan shown in a small frame costs a
-// fraction of a full decode; a smooth scale then gives the exact size.
+// fraction of a full decode; its rows are then averaged down to the exact
+// size as they come (RowShrinker), on the decoding thread.
 // Every failure is raised as an Error carrying the text the user sees.
 // Warnings about a picture whose rows all arrived are not failures: a stray
 // byte before a marker or a missing end marker still shows the picture.

@@ -323,6 +323,69 @@ private Q_SLOTS:
         QVERIFY2(near(rightPixel, right), qPrintable(QColor(rightPixel).name()));
     }
 
+    // The last step from libjpeg's eighth to the shown size is the
+    // loader's own; the picture must look as Qt's smooth scale of the same
+    // eighth would: fine lines, grain and colour edges, in every kind.
+    void shrinksLikeQtSmoothScale_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("A4 150 dpi in the page's box") << QSize(1240, 1754) << Kind::Rgb << QSize(270, 350);
+        QTest::newRow("A4 150 dpi in a kiosk's box") << QSize(1240, 1754) << Kind::Rgb << QSize(417, 540);
+        QTest::newRow("A4 300 dpi in the page's box") << QSize(2480, 3508) << Kind::Rgb << QSize(270, 350);
+        QTest::newRow("only narrower") << QSize(640, 80) << Kind::Rgb << QSize(600, 400);
+        QTest::newRow("only lower") << QSize(80, 640) << Kind::Rgb << QSize(400, 600);
+        QTest::newRow("odd sizes") << QSize(1001, 333) << Kind::Rgb << QSize(97, 97);
+        QTest::newRow("progressive") << QSize(1240, 1754) << Kind::Progressive << QSize(270, 350);
+        QTest::newRow("grey") << QSize(1240, 1754) << Kind::Gray << QSize(270, 350);
+        QTest::newRow("cmyk") << QSize(1240, 1754) << Kind::Cmyk << QSize(270, 350);
+    }
+
+    void shrinksLikeQtSmoothScale()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(Kind, kind);
+        QFETCH(QSize, box);
+        QImage detailed = scene(picture);
+        {
+            QPainter painter(&detailed);
+            for (int x = 0; x < picture.width(); x += 7)
+                painter.fillRect(x, picture.height() / 2, 2, picture.height() / 2, Qt::black);
+        }
+        QRandomGenerator grain(7);
+        for (int y = 0; y < picture.height() / 2; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(detailed.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                const int noise = grain.bounded(41) - 20;
+                line[x] = qRgb(std::clamp(qRed(line[x]) + noise, 0, 255), std::clamp(qGreen(line[x]) - noise, 0, 255),
+                               std::clamp(qBlue(line[x]) + noise / 2, 0, 255));
+            }
+        }
+        const QString path = write(QStringLiteral("detailed.jpg"), encode(detailed, kind));
+        const QImage shown = JpegLoader::load(path, box);
+        QCOMPARE(shown.size(), JpegLoader::fitSize(picture, box));
+        const int eighths = JpegLoader::scaleEighths(picture, box);
+        const QImage eighth =
+            JpegLoader::load(path, QSize((picture.width() * eighths + 7) / 8, (picture.height() * eighths + 7) / 8));
+        QVERIFY(eighth.size() != shown.size());
+        const QImage expected = eighth.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double total = 0;
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                for (const int difference : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                    total += std::abs(difference);
+                    worst = std::max(worst, std::abs(difference));
+                }
+            }
+        }
+        const double mean = total / (3.0 * shown.width() * shown.height());
+        QVERIFY2(worst <= 3 && mean <= 0.75, qPrintable(QStringLiteral("worst %1, mean %2").arg(worst).arg(mean)));
+    }
+
     // Complete pictures, however they were coded, and complete pictures
     // with something harmless around their data: all of them are shown.
     void wholePicture_data()
