@@ -9,13 +9,17 @@
 namespace vitrana {
 
 namespace {
-// ostree prints metadata values in GLib's text form: a string as 'text'.
-QString unquoted(QString value)
+// A string in GLib's text form, 'text' with a backslash before each quote
+// or backslash in it, read back.
+QString unescaped(const QString &quoted)
 {
-    value = value.trimmed();
-    if (value.size() >= 2 && (value.front() == QLatin1Char('\'') || value.front() == QLatin1Char('"'))
-        && value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
+    QString value;
+    value.reserve(quoted.size());
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        if (quoted.at(i) == QLatin1Char('\\') && i + 1 < quoted.size())
+            ++i;
+        value += quoted.at(i);
+    }
     return value;
 }
 
@@ -126,33 +130,51 @@ QString OstreeRepository::resolve(const QString &ref) const
 
 OstreeRepository::Commit OstreeRepository::describe(const QString &checksum) const
 {
-    Commit commit;
-    commit.checksum = checksum;
-    for (const QString &key : kDescribedKeys) {
-        const ChildProcess::Result result = run({QStringLiteral("show"), QStringLiteral("--print-metadata-key=") + key, checksum});
-        if (result.succeeded())
-            commit.metadata.insert(key, unquoted(QString::fromUtf8(result.output)));
-    }
-    static const QRegularExpression date(QStringLiteral("^Date:\\s*(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) \\+0000"),
-                                         QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch found =
-        date.match(QString::fromUtf8(runOrThrow({QStringLiteral("log"), checksum})));
-    if (found.hasMatch()) {
-        commit.time = QDateTime::fromString(found.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        commit.time.setTimeSpec(Qt::UTC);
-    }
-    return commit;
+    const QList<Commit> commits = readLog(checksum);
+    if (commits.isEmpty() || commits.first().checksum != checksum)
+        throw Error(QStringLiteral("ostree log in \"%1\" did not show the commit %2").arg(m_path, checksum));
+    return commits.first();
 }
 
 QList<OstreeRepository::Commit> OstreeRepository::history(const QString &branch) const
 {
-    QList<Commit> commits;
     if (resolve(branch).isEmpty())
-        return commits;
-    static const QRegularExpression line(QStringLiteral("^commit ([0-9a-f]{64})"), QRegularExpression::MultilineOption);
-    const QString log = QString::fromUtf8(runOrThrow({QStringLiteral("log"), branch}));
-    for (auto it = line.globalMatch(log); it.hasNext();)
-        commits << describe(it.next().captured(1));
+        return {};
+    return readLog(branch);
+}
+
+QList<OstreeRepository::Commit> OstreeRepository::readLog(const QString &from) const
+{
+    // Every commit from this one back, each in GLib's text form, in one
+    // call: asking for each key alone took a process each, and "show"
+    // would check the signature again with a round of gpg processes.
+    const QString log = QString::fromUtf8(runOrThrow({QStringLiteral("log"), QStringLiteral("--raw"), from}));
+    static const QRegularExpression header(QStringLiteral("^commit ([0-9a-f]{64})$"), QRegularExpression::MultilineOption);
+    // The commit's time is its only number; the metadata holds strings.
+    static const QRegularExpression time(QStringLiteral("uint64 (\\d+)"));
+    QList<Commit> commits;
+    QList<QRegularExpressionMatch> headers;
+    for (auto it = header.globalMatch(log); it.hasNext();)
+        headers << it.next();
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        const qsizetype end = i + 1 < headers.size() ? headers.at(i + 1).capturedStart() : log.size();
+        const QString raw = log.mid(headers.at(i).capturedEnd(), end - headers.at(i).capturedEnd());
+        Commit commit;
+        commit.checksum = headers.at(i).captured(1);
+        for (const QString &key : kDescribedKeys) {
+            const QRegularExpression entry(QLatin1Char('\'') + QRegularExpression::escape(key)
+                                           + QStringLiteral("': <'((?:[^'\\\\]|\\\\.)*)'>"));
+            const QRegularExpressionMatch found = entry.match(raw);
+            if (found.hasMatch())
+                commit.metadata.insert(key, unescaped(found.captured(1)));
+        }
+        QRegularExpressionMatch last;
+        for (auto it = time.globalMatch(raw); it.hasNext();)
+            last = it.next();
+        if (last.hasMatch())
+            commit.time = QDateTime::fromSecsSinceEpoch(last.captured(1).toLongLong(), Qt::UTC);
+        commits << commit;
+    }
     return commits;
 }
 

@@ -91,6 +91,8 @@ public:
     static QString program();
 
 private:
+    // The commit given (a checksum or a branch) and those before it.
+    QList<Commit> readLog(const QString &from) const;
     // wrapper: a program the command runs under, with its arguments.
     ChildProcess::Result run(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs,
                              const QStringList &wrapper = {}) const;
