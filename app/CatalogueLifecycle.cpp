@@ -18,9 +18,9 @@
 
 namespace vitrana {
 
-CatalogueLifecycle::CatalogueLifecycle(const Settings &settings, BrowsingSession *session, PageFlow *flow,
-                                       QObject *parent)
-    : QObject(parent), m_settings(settings), m_session(session), m_flow(flow)
+CatalogueLifecycle::CatalogueLifecycle(const Settings &settings, const QString &checkProgram, BrowsingSession *session,
+                                       PageFlow *flow, QObject *parent)
+    : QObject(parent), m_settings(settings), m_checkProgram(checkProgram), m_session(session), m_flow(flow)
 {
     m_firstAttempt = new AttachAttempt(m_settings.databaseName(),
                                        DataModule::connectionParams(m_settings.userName(), m_settings.password()), this);
@@ -52,7 +52,7 @@ void CatalogueLifecycle::start()
     // An embedded catalogue can be replaced under a running kiosk; one on
     // a server is the server's business.
     if (!Database::namesServer(m_settings.databaseName())) {
-        m_updates = new CatalogueUpdates(this);
+        m_updates = new CatalogueUpdates(m_checkProgram, this);
         connect(m_updates, &CatalogueUpdates::updateReady, this, [this] {
             // Nobody is in the middle of anything on the home page.
             if (m_flow->current() == PageFlow::Home)

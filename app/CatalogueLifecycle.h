@@ -24,8 +24,9 @@ class CatalogueLifecycle : public QObject
     Q_OBJECT
 public:
     // The first attach starts now, so the engine starts while the window
-    // is built.
-    CatalogueLifecycle(const Settings &settings, BrowsingSession *session, PageFlow *flow, QObject *parent = nullptr);
+    // is built. checkProgram is the catalogue tool that checks an update.
+    CatalogueLifecycle(const Settings &settings, const QString &checkProgram, BrowsingSession *session, PageFlow *flow,
+                       QObject *parent = nullptr);
     ~CatalogueLifecycle() override;
 
     // Null until start().
@@ -60,6 +61,7 @@ private:
     void visitEnded();
 
     Settings m_settings;
+    QString m_checkProgram;
     BrowsingSession *m_session;
     PageFlow *m_flow;
     AttachAttempt *m_firstAttempt = nullptr;

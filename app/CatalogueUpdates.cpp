@@ -1,6 +1,5 @@
 #include "app/CatalogueUpdates.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,12 +17,6 @@
 namespace vitrana {
 
 namespace {
-QString &checkProgramOverride()
-{
-    static QString program;
-    return program;
-}
-
 // A build swaps folders in a few renames; the check waits until they are
 // over.
 constexpr int kSettleMs = 1500;
@@ -46,7 +39,8 @@ QString whyTheCheckFailed(QProcess &check, int exitCode, QProcess::ExitStatus st
 }
 } // namespace
 
-CatalogueUpdates::CatalogueUpdates(QObject *parent) : QObject(parent)
+CatalogueUpdates::CatalogueUpdates(const QString &checkProgram, QObject *parent)
+    : QObject(parent), m_checkProgram(checkProgram)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
@@ -70,18 +64,6 @@ CatalogueUpdates::~CatalogueUpdates()
         m_check->kill();
         m_check->waitForFinished(1000);
     }
-}
-
-void CatalogueUpdates::setCheckProgram(const QString &program)
-{
-    checkProgramOverride() = program;
-}
-
-QString CatalogueUpdates::checkProgram()
-{
-    if (!checkProgramOverride().isEmpty())
-        return checkProgramOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/vitrana-catalog");
 }
 
 bool CatalogueUpdates::blocksBrowsing(const QString &findingKind)
@@ -130,7 +112,7 @@ void CatalogueUpdates::folderChanged()
     qCInfo(lcCatalogue).noquote() << "A new catalogue is in the program folder; checking it";
     m_check = new QProcess(this);
     ChildProcess::prepare(*m_check);
-    m_check->setProgram(checkProgram());
+    m_check->setProgram(m_checkProgram);
     m_check->setArguments({QStringLiteral("check"), QStringLiteral("--json"), ProgramFolder::path()});
     connect(m_check, &QProcess::finished, this, &CatalogueUpdates::checkFinished);
     connect(m_check, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {

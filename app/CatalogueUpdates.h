@@ -18,7 +18,8 @@ class CatalogueUpdates : public QObject
 {
     Q_OBJECT
 public:
-    explicit CatalogueUpdates(QObject *parent = nullptr);
+    // checkProgram is the catalogue tool that checks an update.
+    explicit CatalogueUpdates(const QString &checkProgram, QObject *parent = nullptr);
     ~CatalogueUpdates() override;
 
     // Watches the program folder for a catalogue other than the one now
@@ -28,10 +29,6 @@ public:
     void takenCurrent();
     bool ready() const { return m_ready; }
 
-    // The catalogue tool that checks an update; by default the one
-    // installed beside the browser.
-    static void setCheckProgram(const QString &program);
-    static QString checkProgram();
     // Findings that would break browsing (BrowsingBlockers).
     static bool blocksBrowsing(const QString &findingKind);
 
@@ -45,6 +42,7 @@ private:
     void folderChanged();
     void checkFinished(int exitCode, QProcess::ExitStatus status);
 
+    QString m_checkProgram;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QPointer<QProcess> m_check;

@@ -1,6 +1,5 @@
 #include "app/KioskSync.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,28 +10,16 @@ Q_LOGGING_CATEGORY(lcSync, "vitrana.sync")
 namespace vitrana {
 
 namespace {
-QString &toolOverride()
-{
-    static QString program;
-    return program;
-}
-
-QString toolProgram()
-{
-    if (!toolOverride().isEmpty())
-        return toolOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/vitrana-catalog");
-}
-
 // The kiosk starts, paints and attaches its catalogue first.
 constexpr int kFirstAttemptMs = 20 * 1000;
 // Beyond the fetch's own limit: the check and the swap.
 constexpr int kCheckAndSwapMs = 5 * 60 * 1000;
 } // namespace
 
-KioskSync::KioskSync(const QString &settingsFile, const QString &catalogueFolder, QObject *parent)
+KioskSync::KioskSync(const QString &settingsFile, const QString &catalogueFolder, const QString &toolProgram,
+                     QObject *parent)
     : QObject(parent), m_settings(SyncSettings::load(settingsFile)), m_settingsFile(settingsFile),
-      m_folder(QDir::cleanPath(catalogueFolder))
+      m_folder(QDir::cleanPath(catalogueFolder)), m_toolProgram(toolProgram)
 {
     m_interval.setInterval(m_settings.intervalSeconds * 1000);
     connect(&m_interval, &QTimer::timeout, this, &KioskSync::attemptNow);
@@ -44,11 +31,6 @@ KioskSync::~KioskSync()
     // A kiosk that ends stops an attempt: the next start resumes it.
     m_stop = true;
     m_running.waitForFinished();
-}
-
-void KioskSync::setToolProgram(const QString &program)
-{
-    toolOverride() = program;
 }
 
 void KioskSync::start()
@@ -65,7 +47,7 @@ void KioskSync::attemptNow()
 {
     if (!enabled() || attempting())
         return;
-    const QString program = toolProgram();
+    const QString program = m_toolProgram;
     const QStringList arguments{QStringLiteral("sync"), m_folder, QStringLiteral("--settings"), m_settingsFile};
     const int timeoutMs = m_settings.timeoutSeconds * 1000 + kCheckAndSwapMs;
     m_running.setFuture(QtConcurrent::run([program, arguments, timeoutMs, stop = &m_stop] {

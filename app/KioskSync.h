@@ -25,8 +25,10 @@ class KioskSync : public QObject
 {
     Q_OBJECT
 public:
-    // The settings file's [Sync] group, for the catalogue folder.
-    KioskSync(const QString &settingsFile, const QString &catalogueFolder, QObject *parent = nullptr);
+    // The settings file's [Sync] group, for the catalogue folder; toolProgram
+    // is the catalogue tool that syncs.
+    KioskSync(const QString &settingsFile, const QString &catalogueFolder, const QString &toolProgram,
+              QObject *parent = nullptr);
     ~KioskSync() override;
 
     bool enabled() const { return m_settings.enabled(); }
@@ -42,10 +44,6 @@ public:
     // How many attempts ended each way, for the kiosk's metrics.
     int count(SyncOutcome::Kind kind) const { return m_counts[int(kind)]; }
 
-    // The catalogue tool that syncs; by default the one installed beside
-    // the browser.
-    static void setToolProgram(const QString &program);
-
 Q_SIGNALS:
     // Every attempt, as it ended.
     void attempted(const vitrana::SyncOutcome &outcome);
@@ -56,6 +54,7 @@ private:
     SyncSettings m_settings;
     QString m_settingsFile;
     QString m_folder;
+    QString m_toolProgram;
     QTimer m_interval;
     QFutureWatcher<ChildProcess::Result> m_running;
     std::atomic<bool> m_stop{false};

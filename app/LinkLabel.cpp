@@ -26,9 +26,10 @@ LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
-void LinkLabel::setAddress(const QString &address)
+void LinkLabel::setAddress(const QString &address, const DocumentOpener &opener)
 {
     setText(address);
+    m_opener = opener;
 }
 
 void LinkLabel::openAddress()
@@ -40,7 +41,7 @@ void LinkLabel::openAddress()
             if (KioskLockdown::locked())
                 showAddressCode();
             else
-                DocumentOpener::openWebAddress(text());
+                m_opener.openWebAddress(text());
         },
         this);
 }

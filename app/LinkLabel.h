@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "platform/DocumentOpener.h"
+
 namespace vitrana {
 
 // The distributor's web address on every page: a left click on the text,
@@ -15,7 +17,8 @@ public:
     static constexpr int kModulePixels = 8;
 
     explicit LinkLabel(QWidget *parent = nullptr);
-    void setAddress(const QString &address);
+    // The address shown, and who opens it in the browser.
+    void setAddress(const QString &address, const DocumentOpener &opener);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -24,6 +27,8 @@ protected:
 private:
     void openAddress();
     void showAddressCode();
+
+    DocumentOpener m_opener;
 };
 
 } // namespace vitrana

@@ -28,23 +28,17 @@
 #include "platform/ScreenPlacement.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UsageLog.h"
-#include "preview/PreviewWindow.h"
 #include "reports/StaffCommands.h"
 
 namespace vitrana {
 
 namespace {
 constexpr int kDesignHeight = 700;
-
-MainWindow::PreviewOpener &previewOpener()
-{
-    static MainWindow::PreviewOpener opener;
-    return opener;
-}
 } // namespace
 
-MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
-    : QWidget(parent), m_settingsFile(settingsFile.isEmpty() ? Settings::defaultFileName() : settingsFile)
+MainWindow::MainWindow(const Services &services, QWidget *parent)
+    : QWidget(parent), m_services(services),
+      m_settingsFile(services.settingsFile.isEmpty() ? Settings::defaultFileName() : services.settingsFile)
 {
     setObjectName(QStringLiteral("frMain"));
     m_fontsAhead = std::async(std::launch::async, [] { QFontDatabase::families(); });
@@ -61,7 +55,7 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     m_flow = new PageFlow(m_pages, this);
     m_session = new BrowsingSession(this);
     // The engine starts, or the server is asked, while the window is built.
-    m_catalogue = new CatalogueLifecycle(m_settings, m_session, m_flow, this);
+    m_catalogue = new CatalogueLifecycle(m_settings, m_services.catalogueTool, m_session, m_flow, this);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
     setWindowTitle(productTitle() + QLatin1Char(' ') + appVersion(QCoreApplication::applicationFilePath()));
     resize(PicturePanel::kDesignWidth, kDesignHeight);
@@ -73,15 +67,10 @@ MainWindow::MainWindow(const QString &settingsFile, QWidget *parent)
     connectPages();
     buildStaffShortcuts();
     for (LinkLabel *link : findChildren<LinkLabel *>())
-        link->setAddress(m_settings.webAddress());
+        link->setAddress(m_settings.webAddress(), m_services.documents);
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::setPreviewOpener(PreviewOpener opener)
-{
-    previewOpener() = std::move(opener);
-}
 
 void MainWindow::buildPages()
 {
@@ -224,7 +213,8 @@ bool MainWindow::kioskMode() const
 
 void MainWindow::buildStaffShortcuts()
 {
-    m_staffCommands = new StaffCommands(nullptr, this, [this] { return m_session->languageSlot(); }, this);
+    m_staffCommands =
+        new StaffCommands(nullptr, this, [this] { return m_session->languageSlot(); }, m_services.documents, this);
     connect(m_catalogue, &CatalogueLifecycle::dataModuleCreated, m_staffCommands, &StaffCommands::setDataModule);
     m_staffCommands->addShortcuts();
 }
@@ -290,10 +280,7 @@ void MainWindow::previewPicture(int place)
     const QString path = m_productPage->shownFile(place);
     if (path.isEmpty())
         return;
-    if (previewOpener())
-        previewOpener()(dm(), path, this);
-    else
-        PreviewWindow::showPreview({m_session->captions().print, m_session->captions().save}, path, this);
+    m_services.previews({m_session->captions().print, m_session->captions().save}, path, m_services, this);
 }
 
 } // namespace vitrana

@@ -15,6 +15,7 @@
 #include "app/ProductViewer.h"
 #include "app/SearchBrowsing.h"
 #include "platform/Settings.h"
+#include "preview/Services.h"
 
 namespace vitrana {
 
@@ -39,12 +40,14 @@ class PictureService;
 // visitor and connects them. What the visitor chose lives in the
 // BrowsingSession, where Back leads in the PageFlow, the catalogue's life
 // in the CatalogueLifecycle and the kiosk's quiet times in KioskIdle; the
-// pages only say what the visitor asked for.
+// pages only say what the visitor asked for. What reaches beyond the
+// program (the desktop's opener, the preview, the catalogue tool) comes in
+// the Services it is given, and each part gets what it uses.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const QString &settingsFile = QString(), QWidget *parent = nullptr);
+    explicit MainWindow(const Services &services = Services(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     DataModule *dm() const { return m_catalogue->dataModule(); }
@@ -90,11 +93,6 @@ public:
     void openNeighbour(int step) { m_viewer->step(step); }
     void previewPicture(int place);
 
-    // Tests see which picture would be previewed; by default the preview
-    // window opens.
-    using PreviewOpener = std::function<void(DataModule *dm, const QString &path, QWidget *parent)>;
-    static void setPreviewOpener(PreviewOpener opener);
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -112,6 +110,7 @@ private:
     // the program.
     std::future<void> m_fontsAhead;
     std::future<void> m_picturesAhead;
+    Services m_services;
     QString m_settingsFile;
     Settings m_settings;
     bool m_shown = false;

@@ -146,7 +146,10 @@ int main(int argc, char *argv[])
         vitrana::ProgramFolder::setPath(start.catalogueFolder);
     vitrana::Settings::forceKiosk(start.kiosk);
 
-    vitrana::MainWindow frMain(start.settingsFile);
+    // The program's own services, given to the window and its parts.
+    vitrana::Services services;
+    services.settingsFile = start.settingsFile;
+    vitrana::MainWindow frMain(services);
     // The home page itself: it covers its sheet, which Qt then no longer paints.
     vitrana::ServiceManager::notifyReadyAfterFirstPaint(frMain.findChild<QWidget *>(QStringLiteral("suiImagePanel1")));
     vitrana::ServiceManager::startWatchdog(&frMain);
@@ -158,7 +161,7 @@ int main(int argc, char *argv[])
     frMain.showOnScreen(start.kiosk);
     // [Sync]: the catalogue published for many kiosks, fetched in the background.
     vitrana::KioskSync catalogueSync(start.settingsFile.isEmpty() ? vitrana::Settings::defaultFileName() : start.settingsFile,
-                                     vitrana::ProgramFolder::path());
+                                     vitrana::ProgramFolder::path(), services.catalogueTool);
     if (auto *metrics = frMain.findChild<vitrana::KioskMetrics *>())
         metrics->watchSync(&catalogueSync);
     catalogueSync.start();

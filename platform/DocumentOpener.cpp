@@ -7,14 +7,6 @@
 
 namespace vitrana {
 
-namespace {
-DocumentOpener::Handler &handler()
-{
-    static DocumentOpener::Handler instance;
-    return instance;
-}
-} // namespace
-
 QUrl DocumentOpener::webUrl(const QString &address)
 {
     const QString trimmed = address.trimmed();
@@ -29,14 +21,14 @@ QUrl DocumentOpener::webUrl(const QString &address)
     return url;
 }
 
-void DocumentOpener::openFile(const QString &path)
+void DocumentOpener::openFile(const QString &path) const
 {
     if (!open(QUrl::fromLocalFile(path)))
         throw Error(QStringLiteral("Belge açılamadı: \"%1\". Bu dosyayı açacak bir program kurulu olmayabilir")
                         .arg(QDir::toNativeSeparators(path)));
 }
 
-void DocumentOpener::openWebAddress(const QString &address)
+void DocumentOpener::openWebAddress(const QString &address) const
 {
     const QUrl url = webUrl(address);
     if (url.isEmpty())
@@ -46,19 +38,14 @@ void DocumentOpener::openWebAddress(const QString &address)
                         .arg(url.toDisplayString()));
 }
 
-bool DocumentOpener::open(const QUrl &url)
+bool DocumentOpener::open(const QUrl &url) const
 {
-    if (handler())
-        return handler()(url);
+    if (m_handler)
+        return m_handler(url);
     // The desktop's opener, started as QDesktopServices would start it but
     // with the kiosk's secrets and signal mask left behind.
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
     return ChildProcess::startDetached(QStringLiteral("xdg-open"), {target});
-}
-
-void DocumentOpener::setHandler(Handler newHandler)
-{
-    handler() = std::move(newHandler);
 }
 
 } // namespace vitrana

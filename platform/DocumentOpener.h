@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include <QString>
 #include <QUrl>
@@ -9,8 +10,8 @@
 namespace vitrana {
 
 // Hands a local document or a web address to the desktop's own handler,
-// without waiting. Tests replace the handler to see what would be opened,
-// or to play a desktop that cannot open it.
+// without waiting. A test gives one that sees what would be opened, or
+// plays a desktop that cannot open it.
 class DocumentOpener
 {
 public:
@@ -18,27 +19,31 @@ public:
     // when nothing on the system opens it (no PDF viewer, no browser).
     using Handler = std::function<bool(const QUrl &url)>;
 
+    // The desktop's own opener.
+    DocumentOpener() = default;
+    explicit DocumentOpener(Handler handler) : m_handler(std::move(handler)) {}
+    // One that only watches what would be opened: all of it is taken.
+    template <typename Watcher>
+        requires std::is_void_v<std::invoke_result_t<Watcher &, const QUrl &>>
+    explicit DocumentOpener(Watcher watcher)
+        : m_handler([watcher = std::move(watcher)](const QUrl &url) mutable {
+              watcher(url);
+              return true;
+          })
+    {
+    }
+
     // Both raise Error naming the file or address when it was not taken.
-    static void openFile(const QString &path);
-    static void openWebAddress(const QString &address);
+    void openFile(const QString &path) const;
+    void openWebAddress(const QString &address) const;
     // The address as the link labels open it: trimmed, "http://" added
     // unless it is already there; an empty URL when nothing is left.
     static QUrl webUrl(const QString &address);
 
-    static void setHandler(Handler handler);
-    // A handler that only watches what would be opened: all of it is taken.
-    template <typename Watcher>
-        requires std::is_void_v<std::invoke_result_t<Watcher &, const QUrl &>>
-    static void setHandler(Watcher watcher)
-    {
-        setHandler(Handler([watcher = std::move(watcher)](const QUrl &url) mutable {
-            watcher(url);
-            return true;
-        }));
-    }
-
 private:
-    static bool open(const QUrl &url);
+    bool open(const QUrl &url) const;
+
+    Handler m_handler;
 };
 
 } // namespace vitrana

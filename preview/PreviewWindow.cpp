@@ -28,6 +28,7 @@
 #include "preview/KioskSaveDialog.h"
 #include "preview/PageFit.h"
 #include "preview/PrinterSettings.h"
+#include "preview/Services.h"
 #include "resources/Resources.h"
 
 namespace vitrana {
@@ -35,12 +36,6 @@ namespace vitrana {
 namespace {
 // The width of the catalogue's print caption column.
 constexpr int kPrintCaptionLength = 20;
-
-PreviewWindow::DialogRunner &dialogRunner()
-{
-    static PreviewWindow::DialogRunner instance;
-    return instance;
-}
 
 int &jobsRunning()
 {
@@ -134,21 +129,15 @@ bool PreviewWindow::printing()
     return jobsRunning() > 0;
 }
 
-void PreviewWindow::setDialogRunner(DialogRunner runner)
+int PreviewWindow::runDialog(QDialog &dialog) const
 {
-    dialogRunner() = std::move(runner);
+    return m_dialogs(dialog);
 }
 
-int PreviewWindow::runDialog(QDialog &dialog)
+void PreviewWindow::showPreview(const PreviewCaptions &captions, const QString &path, const Services &services,
+                                QWidget *parent)
 {
-    if (dialogRunner())
-        return dialogRunner()(dialog);
-    return dialog.exec();
-}
-
-void PreviewWindow::showPreview(const PreviewCaptions &captions, const QString &path, QWidget *parent)
-{
-    std::unique_ptr<PreviewWindow> view(new PreviewWindow(captions, parent));
+    std::unique_ptr<PreviewWindow> view(new PreviewWindow(captions, services, parent));
     QScreen *screen = ScreenPlacement::screenFor(parent);
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     // Maximised, the picture gets the screen less the button bar.
@@ -163,15 +152,16 @@ void PreviewWindow::showPreview(const PreviewCaptions &captions, const QString &
         (void)view.release();
 }
 
-PreviewWindow::PreviewWindow(const PreviewCaptions &captions, QWidget *parent)
-    : PreviewWindow(captions, PrinterSettings::shared(), parent)
+PreviewWindow::PreviewWindow(const PreviewCaptions &captions, const Services &services, QWidget *parent)
+    : PreviewWindow(captions, PrinterSettings::shared(), services, parent)
 {
 }
 
-PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &printers, QWidget *parent)
+PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &printers, const Services &services,
+                             QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      m_printers(printers)
+      m_printers(printers), m_dialogs(services.dialogs)
 {
     setObjectName(QStringLiteral("frView"));
     setWindowTitle(QStringLiteral("Preview"));

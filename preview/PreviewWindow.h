@@ -14,6 +14,7 @@ namespace vitrana {
 
 class FittedPicture;
 class PrinterSettings;
+struct Services;
 
 // The button captions of the preview, in the language it opens in.
 struct PreviewCaptions
@@ -33,10 +34,9 @@ public:
     static constexpr int kTopBarHeight = 41;
 
     // Runs a dialog the preview opens (save, print, page setup) and returns
-    // its result code. The default is QDialog::exec(); tests put in a runner
-    // that fills the dialog in and accepts or cancels it.
+    // its result code: QDialog::exec() in the program, a runner that fills
+    // the dialog in and accepts or cancels it in a test.
     using DialogRunner = std::function<int(QDialog &dialog)>;
-    static void setDialogRunner(DialogRunner runner);
     // Whether a print job is being fed to the printer; nothing may close
     // the preview under it.
     static bool printing();
@@ -44,12 +44,15 @@ public:
     // Opens the preview of the picture file at path over parent and returns
     // when the visitor has closed it. A file that cannot be read or decoded
     // raises the picture loader's Error before any window is shown.
-    static void showPreview(const PreviewCaptions &captions, const QString &path, QWidget *parent = nullptr);
+    static void showPreview(const PreviewCaptions &captions, const QString &path, const Services &services,
+                            QWidget *parent = nullptr);
 
-    // Prints with the run's shared printer settings.
-    explicit PreviewWindow(const PreviewCaptions &captions, QWidget *parent = nullptr);
+    // Prints with the run's shared printer settings; runs its dialogs and
+    // shows its boxes through services.
+    PreviewWindow(const PreviewCaptions &captions, const Services &services, QWidget *parent = nullptr);
     // Prints with printers, which outlive the window.
-    PreviewWindow(const PreviewCaptions &captions, PrinterSettings &printers, QWidget *parent = nullptr);
+    PreviewWindow(const PreviewCaptions &captions, PrinterSettings &printers, const Services &services,
+                  QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
     // Decodes the file for the screen the preview opens on and remembers it
@@ -78,12 +81,13 @@ private:
     void setUpPage();
     void copyPicture(const QString &source, const QString &target);
     void notSaved(const QString &reason);
-    static int runDialog(QDialog &dialog);
+    int runDialog(QDialog &dialog) const;
 
     QToolButton *m_printButton;
     QToolButton *m_saveButton;
     QToolButton *m_pageSetupButton;
     PrinterSettings &m_printers;
+    DialogRunner m_dialogs;
     FittedPicture *m_picture;
     QString m_sourcePath;
     // The file's bytes as they were when the preview opened: the print is

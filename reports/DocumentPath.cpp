@@ -23,7 +23,7 @@ QString documentPath(const QString &pictureFolder, const QString &documentName)
 }
 
 void openProductDocument(DataModule &dm, Dataset &products, int column, const NoDocumentMessage &noDocument,
-                         QWidget *parent)
+                         const DocumentOpener &opener, QWidget *parent)
 {
     Dataset *language = dm.languages();
     language->setRecNo(column);
@@ -32,7 +32,7 @@ void openProductDocument(DataModule &dm, Dataset &products, int column, const No
         ErrorBox::showMessage(noDocument.text, noDocument.caption, parent);
         return;
     }
-    DocumentOpener::openFile(documentPath(language->fieldAsString(catalogue::kPictureFolderField), document));
+    opener.openFile(documentPath(language->fieldAsString(catalogue::kPictureFolderField), document));
 }
 
 } // namespace vitrana

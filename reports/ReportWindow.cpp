@@ -33,10 +33,11 @@ QStringList fieldsOf(const QList<ColumnSpec> &columns)
 }
 } // namespace
 
-ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, QWidget *parent)
+ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, const DocumentOpener &documents, QWidget *parent)
     : QDialog(parent),
       m_kind(kind),
       m_dm(&DataModule::require(dm)),
+      m_documents(documents),
       m_category((dm->*kind.categoryDataSet)()),
       m_product((dm->*kind.productDataSet)())
 {
@@ -221,7 +222,8 @@ void ReportWindow::documentButtonClicked(const QModelIndex &index)
 void ReportWindow::openDocument(int slot)
 {
     openProductDocument(*m_dm, *m_product, slot,
-                        {QStringLiteral("Önce PDF dosya ismini seçiniz."), QStringLiteral("PDF Seçiniz")}, this);
+                        {QStringLiteral("Önce PDF dosya ismini seçiniz."), QStringLiteral("PDF Seçiniz")}, m_documents,
+                        this);
 }
 
 } // namespace vitrana

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "platform/DocumentOpener.h"
 #include "reports/CurrentRowKeeper.h"
 #include "reports/ReportKind.h"
 
@@ -29,7 +30,8 @@ class ReportWindow : public QDialog
 {
     Q_OBJECT
 public:
-    ReportWindow(const ReportKind &kind, DataModule *dm, QWidget *parent = nullptr);
+    // Product documents go to documents.
+    ReportWindow(const ReportKind &kind, DataModule *dm, const DocumentOpener &documents, QWidget *parent = nullptr);
 
     const ReportKind &kind() const { return m_kind; }
 
@@ -56,6 +58,7 @@ private:
 
     const ReportKind &m_kind;
     DataModule *m_dm;
+    DocumentOpener m_documents;
     Dataset *m_category;
     Dataset *m_product;
     QStackedWidget *m_pages = nullptr;
@@ -72,7 +75,10 @@ class SectorReportWindow : public ReportWindow
 {
     Q_OBJECT
 public:
-    explicit SectorReportWindow(DataModule *dm, QWidget *parent = nullptr) : ReportWindow(sectorReport(), dm, parent) {}
+    SectorReportWindow(DataModule *dm, const DocumentOpener &documents, QWidget *parent = nullptr)
+        : ReportWindow(sectorReport(), dm, documents, parent)
+    {
+    }
 };
 
 // Products by group; its lists keep dataset order.
@@ -80,7 +86,10 @@ class GroupReportWindow : public ReportWindow
 {
     Q_OBJECT
 public:
-    explicit GroupReportWindow(DataModule *dm, QWidget *parent = nullptr) : ReportWindow(groupReport(), dm, parent) {}
+    GroupReportWindow(DataModule *dm, const DocumentOpener &documents, QWidget *parent = nullptr)
+        : ReportWindow(groupReport(), dm, documents, parent)
+    {
+    }
 };
 
 } // namespace vitrana

@@ -16,8 +16,10 @@
 
 namespace vitrana {
 
-StaffCommands::StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, QObject *parent)
-    : QObject(parent), m_dm(dm), m_mainWindow(mainWindow), m_languageSlot(std::move(languageSlot))
+StaffCommands::StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot,
+                             const DocumentOpener &documents, QObject *parent)
+    : QObject(parent), m_dm(dm), m_mainWindow(mainWindow), m_languageSlot(std::move(languageSlot)),
+      m_documents(documents)
 {
 }
 
@@ -32,7 +34,7 @@ void StaffCommands::openSectorReport()
         return;
     ErrorBox::guard(
         [this] {
-            SectorReportWindow frRSector(dataModule(), m_mainWindow);
+            SectorReportWindow frRSector(dataModule(), m_documents, m_mainWindow);
             frRSector.exec();
         },
         m_mainWindow);
@@ -44,7 +46,7 @@ void StaffCommands::openGroupReport()
         return;
     ErrorBox::guard(
         [this] {
-            GroupReportWindow frRGroup(dataModule(), m_mainWindow);
+            GroupReportWindow frRGroup(dataModule(), m_documents, m_mainWindow);
             frRGroup.exec();
         },
         m_mainWindow);
@@ -89,7 +91,7 @@ void StaffCommands::openSectorProductDocument()
             if (slot != 1 && slot != 2)
                 return;
             openProductDocument(*dm, *dm->sectorProducts(), slot, {QStringLiteral("PDF dosyası bulunamadı."), QString()},
-                                m_mainWindow);
+                                m_documents, m_mainWindow);
         },
         m_mainWindow);
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "platform/DocumentOpener.h"
+
 class QWidget;
 
 namespace vitrana {
@@ -22,7 +24,9 @@ public:
     using LanguageSlotSource = std::function<int()>;
 
     // dm may be null (the client library is missing) and be set later.
-    StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, QObject *parent = nullptr);
+    // Documents go to documents.
+    StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, const DocumentOpener &documents,
+                  QObject *parent = nullptr);
 
     void setDataModule(DataModule *dm) { m_dm = dm; }
     // Binds the commands to their keys in the main window: keys a visitor
@@ -46,6 +50,7 @@ private:
     DataModule *m_dm;
     QPointer<QWidget> m_mainWindow;
     LanguageSlotSource m_languageSlot;
+    DocumentOpener m_documents;
 };
 
 } // namespace vitrana

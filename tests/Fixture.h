@@ -68,18 +68,6 @@ struct CallbackHook
     }
 };
 
-struct DocumentHandler
-{
-    using Value = DocumentOpener::Handler;
-    static Value current() { return Value(); }
-    // Either a handler or a watcher: the opener tells them apart.
-    template<typename Given>
-    static void set(Given &&handler)
-    {
-        DocumentOpener::setHandler(std::forward<Given>(handler));
-    }
-};
-
 struct LibraryName
 {
     using Value = QString;
@@ -109,9 +97,6 @@ struct ProgramPath
 } // namespace hooks
 
 using PresenterGuard = HookGuard<hooks::CallbackHook<ErrorBox::Presenter, &ErrorBox::setPresenter>>;
-using DocumentHandlerGuard = HookGuard<hooks::DocumentHandler>;
-using DialogRunnerGuard = HookGuard<hooks::CallbackHook<PreviewWindow::DialogRunner, &PreviewWindow::setDialogRunner>>;
-using PreviewOpenerGuard = HookGuard<hooks::CallbackHook<MainWindow::PreviewOpener, &MainWindow::setPreviewOpener>>;
 using LibraryNameGuard = HookGuard<hooks::LibraryName>;
 using ProgramFolderGuard = HookGuard<hooks::ProgramPath>;
 

@@ -120,9 +120,19 @@ inline void showAndSettle(MainWindow &window)
     });
 }
 
-inline void startWindow(std::unique_ptr<MainWindow> &window, const Boxes &boxes)
+// Services whose preview only records the picture it would show.
+inline Services recordingPreviews(QStringList &previewed, Services services = Services())
 {
-    window = std::make_unique<MainWindow>();
+    services.previews = [&previewed](const PreviewCaptions &, const QString &path, const Services &, QWidget *) {
+        previewed << path;
+    };
+    return services;
+}
+
+inline void startWindow(std::unique_ptr<MainWindow> &window, const Boxes &boxes,
+                        const Services &services = Services())
+{
+    window = std::make_unique<MainWindow>(services);
     showAndSettle(*window);
     QCOMPARE(boxes.errors(), QStringList());
 }

@@ -173,6 +173,7 @@ class AccessibilityTest : public QObject
     std::unique_ptr<Boxes> m_boxes;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_said;
+    QStringList m_previewed;
 
     MainWindow &window() { return *m_window; }
     AccessibilityAids &aids() { return m_window->accessibility(); }
@@ -183,7 +184,8 @@ class AccessibilityTest : public QObject
         checked([&] {
             m_window.reset();
             m_sandbox->writeFile(QStringLiteral("vitrana.ini"), settings);
-            m_window = std::make_unique<MainWindow>();
+            m_previewed.clear();
+            m_window = std::make_unique<MainWindow>(recordingPreviews(m_previewed));
             m_said.clear();
             aids().readAloud().setSpeaker(std::make_unique<RecordingSpeaker>(&m_said));
             showAndSettle(*m_window);
@@ -729,13 +731,10 @@ private Q_SLOTS:
                  visibleRows(child<DataAwareList>(&window(), QStringLiteral("cxGrid4"))).at(1));
         // Tab reaches the pictures, whose Enter opens the preview, and the
         // accessibility panel, which Escape closes.
-        QStringList opened;
-        MainWindow::setPreviewOpener([&opened](DataModule *, const QString &path, QWidget *) { opened << path; });
-        const auto restore = qScopeGuard([] { MainWindow::setPreviewOpener({}); });
         waitForPictures(window());
         tabTo(QStringLiteral("Image1"));
         QTest::keyClick(focused(), Qt::Key_Return);
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(m_previewed.size(), 1);
         tabTo(QStringLiteral("btErisim"));
         QTest::keyClick(focused(), Qt::Key_Return);
         QVERIFY(aids().panel()->isVisible());

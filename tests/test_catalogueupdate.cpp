@@ -3,10 +3,8 @@
 // restart, and keeps the old one when the new one would break browsing.
 
 #include <QDir>
-#include <QScopeGuard>
 
 #include "MainWindowFixture.h"
-#include "app/CatalogueUpdates.h"
 
 using namespace vitrana;
 using namespace vitrana::test;
@@ -62,11 +60,21 @@ class CatalogueUpdateTest : public QObject
         QVERIFY(QDir().rename(QDir::cleanPath(m_next->folder()), running));
     }
 
+    // The kiosk on the current folder, its updates checked by checkTool.
+    void startKiosk(const QString &checkTool)
+    {
+        m_window.reset();
+        Services services;
+        services.catalogueTool = checkTool;
+        m_window = std::make_unique<MainWindow>(services);
+        showAndSettle(*m_window);
+        QCOMPARE(languageCaption(), QStringLiteral("Language TR"));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         setUpApplication();
-        CatalogueUpdates::setCheckProgram(QStringLiteral(VITRANA_CATALOG_TOOL));
         previousHandler() = qInstallMessageHandler(recordMessage);
     }
 
@@ -82,9 +90,7 @@ private Q_SLOTS:
         logged().clear();
         // The kiosk runs on the current folder; the next one is only built.
         ProgramFolder::setPath(m_current->folder());
-        m_window = std::make_unique<MainWindow>();
-        showAndSettle(*m_window);
-        QCOMPARE(languageCaption(), QStringLiteral("Language TR"));
+        startKiosk(QStringLiteral(VITRANA_CATALOG_TOOL));
     }
 
     void cleanup()
@@ -148,8 +154,7 @@ private Q_SLOTS:
     // check did not run.
     void aCheckThatCannotRunSaysWhy()
     {
-        CatalogueUpdates::setCheckProgram(m_next->path(QStringLiteral("no-such-tool")));
-        const auto restoreTool = qScopeGuard([] { CatalogueUpdates::setCheckProgram(QStringLiteral(VITRANA_CATALOG_TOOL)); });
+        startKiosk(m_next->path(QStringLiteral("no-such-tool")));
         fillCatalogue(*m_next, {QStringLiteral("DE")});
         swapInTheNextCatalogue();
         QTRY_VERIFY_WITH_TIMEOUT(loggedLine(QStringLiteral("the check did not run")), kTakenMs);

@@ -21,7 +21,6 @@ class HostileContentTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<Sandbox> m_sandbox;
-    std::optional<PreviewOpenerGuard> m_previewOpener;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_previewed;
 
@@ -45,7 +44,7 @@ class HostileContentTest : public QObject
     void openTheProduct()
     {
         checked([&] {
-            m_window = std::make_unique<MainWindow>();
+            m_window = std::make_unique<MainWindow>(recordingPreviews(m_previewed));
             showAndSettle(*m_window);
             ProductPageDriver{*m_window}.open();
         });
@@ -59,12 +58,10 @@ private Q_SLOTS:
     void init()
     {
         m_previewed.clear();
-        m_previewOpener.emplace([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
     }
 
     void cleanup()
     {
-        m_previewOpener.reset();
         m_window.reset();
         m_sandbox.reset();
     }

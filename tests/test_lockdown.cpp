@@ -28,6 +28,7 @@
 #include "preview/KioskSaveDialog.h"
 #include "preview/PreviewWindow.h"
 #include "preview/PrinterSettings.h"
+#include "preview/Services.h"
 #include "reports/StaffCommands.h"
 
 #include <csignal>
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(sigismember(&blocked, SIGTERM));
 
         const QString document = bin.filePath(QStringLiteral("a document; rm -rf $HOME.pdf"));
-        DocumentOpener::openFile(document);
+        DocumentOpener().openFile(document);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 10000);
         const QList<QByteArray> lines = readAll(report).split('\n');
         QVERIFY(lines.contains("argument=" + QFile::encodeName(document)));
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QWidget mainWindow;
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-        StaffCommands commands(nullptr, &mainWindow, [] { return 1; });
+        StaffCommands commands(nullptr, &mainWindow, [] { return 1; }, DocumentOpener());
         bool asked = false;
         {
             const auto modal = whenModal<QInputDialog>(
@@ -300,7 +301,7 @@ private Q_SLOTS:
     {
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, QString()});
         QWidget mainWindow;
-        StaffCommands commands(nullptr, &mainWindow, [] { return 1; });
+        StaffCommands commands(nullptr, &mainWindow, [] { return 1; }, DocumentOpener());
         {
             const auto modal = whenModal<QInputDialog>(
                 [&](QInputDialog *dialog) {
@@ -349,7 +350,8 @@ private Q_SLOTS:
 
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, folder});
         bool saveOffered = false;
-        const DialogRunnerGuard runner([&](QDialog &dialog) {
+        Services services;
+        services.dialogs = [&](QDialog &dialog) {
             [&] {
                 QVERIFY2(!qobject_cast<QFileDialog *>(&dialog), "a kiosk's save dialog shows the disk");
                 auto *field = dialog.findChild<QLineEdit *>(QLatin1String(KioskSaveDialog::kNameField));
@@ -359,9 +361,9 @@ private Q_SLOTS:
                     saveOffered = saveOffered || (button->isEnabled() && button->text().contains(QLatin1String("Save")));
             }();
             return int(QDialog::Accepted);
-        });
+        };
         PrinterSettings printers;
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers);
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, services);
         view.setSourcePath(source);
         QVERIFY(view.findChild<QToolButton *>(QStringLiteral("btKayit"))->isVisibleTo(&view));
         view.save();
@@ -380,7 +382,7 @@ private Q_SLOTS:
     {
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, QString()});
         PrinterSettings printers;
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers);
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, Services());
         QVERIFY(!view.findChild<QToolButton *>(QStringLiteral("btKayit"))->isVisibleTo(&view));
         QVERIFY(view.findChild<QToolButton *>(QStringLiteral("btYazdir"))->isVisibleTo(&view));
     }
@@ -391,10 +393,10 @@ private Q_SLOTS:
     {
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, QString()});
         QList<QUrl> opened;
-        const DocumentHandlerGuard handler([&](const QUrl &url) { opened << url; });
         QWidget page;
         auto *link = new LinkLabel(&page);
-        link->setAddress(QStringLiteral("www.example.com/showroom?a=1"));
+        link->setAddress(QStringLiteral("www.example.com/showroom?a=1"),
+                         DocumentOpener([&](const QUrl &url) { opened << url; }));
         link->resize(400, 30);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -428,13 +430,14 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         const LockdownGuard lockdown(KioskLockdown::Rules{locked, m_pinHash, QString()});
         std::optional<bool> toFile;
-        const DialogRunnerGuard runner([&](QDialog &dialog) {
+        Services services;
+        services.dialogs = [&](QDialog &dialog) {
             if (auto *print = qobject_cast<QPrintDialog *>(&dialog))
                 toFile = print->testOption(QAbstractPrintDialog::PrintToFile);
             return int(QDialog::Rejected);
-        });
+        };
         PrinterSettings printers;
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers);
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, services);
         view.print();
         QVERIFY(toFile.has_value());
         QCOMPARE(*toFile, !locked);

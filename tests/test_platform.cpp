@@ -225,21 +225,20 @@ private Q_SLOTS:
         QFETCH(bool, file);
         QFETCH(QString, target);
         QFETCH(QString, named);
-        const auto open = [&] {
+        const auto open = [&](const DocumentOpener &opener) {
             if (file)
-                DocumentOpener::openFile(target);
+                opener.openFile(target);
             else
-                DocumentOpener::openWebAddress(target);
+                opener.openWebAddress(target);
         };
         QList<QUrl> asked;
-        std::optional<test::DocumentHandlerGuard> handler;
-        handler.emplace([&](const QUrl &url) {
+        const DocumentOpener refusing([&](const QUrl &url) {
             asked << url;
             return false;
         });
         QString message;
         try {
-            open();
+            open(refusing);
         } catch (const Error &error) {
             message = error.message();
         }
@@ -247,11 +246,11 @@ private Q_SLOTS:
         QVERIFY2(message.contains(named), qPrintable(message));
 
         // One that opens raises nothing.
-        handler.emplace([&](const QUrl &url) {
+        const DocumentOpener taking([&](const QUrl &url) {
             asked << url;
             return true;
         });
-        open();
+        open(taking);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.first(), asked.last());
     }

@@ -30,6 +30,7 @@
 #include "preview/PageFit.h"
 #include "preview/PreviewWindow.h"
 #include "preview/PrinterSettings.h"
+#include "preview/Services.h"
 #include "resources/Resources.h"
 #include "TestSupport.h"
 
@@ -88,7 +89,10 @@ class PreviewTest : public QObject
 private:
     std::unique_ptr<Sandbox> m_sandbox;
     std::optional<PresenterGuard> m_presenter;
-    std::optional<DialogRunnerGuard> m_dialogRunner;
+    // The dialogs the previews open are answered by the test's runner of
+    // the moment; without one they run as in the program.
+    PreviewWindow::DialogRunner m_dialogRunner;
+    Services m_services;
     std::unique_ptr<DataModule> m_dm;
     // Each test's own previews print with settings of their own; the run's
     // shared ones are for the previews opened as the product page does.
@@ -110,7 +114,7 @@ private:
     // A preview as the product page opens it, without its modal loop.
     std::unique_ptr<PreviewWindow> preview(const QString &path)
     {
-        auto view = std::make_unique<PreviewWindow>(captions(), *m_printers);
+        auto view = std::make_unique<PreviewWindow>(captions(), *m_printers, m_services);
         view->loadPicture(path, QSize(800, 559));
         view->setSourcePath(path);
         view->show();
@@ -139,11 +143,7 @@ private:
 
     // The dialogs a preview opens answer through this until the next one
     // is set or the test ends.
-    void runDialogs(PreviewWindow::DialogRunner runner)
-    {
-        m_dialogRunner.reset();
-        m_dialogRunner.emplace(std::move(runner));
-    }
+    void runDialogs(PreviewWindow::DialogRunner runner) { m_dialogRunner = std::move(runner); }
 
     void chooseSaveName(const QString &name, QString *filter = nullptr, QString *suffix = nullptr,
                                bool *confirmsOverwrite = nullptr)
@@ -193,6 +193,8 @@ private Q_SLOTS:
     void init()
     {
         m_boxes.clear();
+        m_dialogRunner = nullptr;
+        m_services.dialogs = [this](QDialog &dialog) { return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec(); };
         m_printers = std::make_unique<PrinterSettings>();
         // The arithmetic needs no catalogue.
         const QByteArray function(QTest::currentTestFunction());
@@ -219,7 +221,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_dialogRunner.reset();
+        m_dialogRunner = nullptr;
         m_presenter.reset();
         QCOMPARE(QDir::currentPath(), m_startDirectory);
         QVERIFY(!QApplication::overrideCursor());
@@ -362,7 +364,7 @@ private Q_SLOTS:
             QVERIFY(qAbs(shown.center().x() - image->width() / 2) <= 1);
             checked = true;
         });
-        PreviewWindow::showPreview(captions(), first(), nullptr);
+        PreviewWindow::showPreview(captions(), first(), m_services, nullptr);
         QVERIFY(checked);
         // Destroyed once closed.
         QVERIFY(seen.isNull());
@@ -388,7 +390,7 @@ private Q_SLOTS:
         QFETCH(QString, save);
         QFETCH(QString, shownPrint);
         QFETCH(QString, shownSave);
-        PreviewWindow view(PreviewCaptions{print, save}, *m_printers);
+        PreviewWindow view(PreviewCaptions{print, save}, *m_printers, m_services);
         QCOMPARE(view.findChild<QToolButton *>(QStringLiteral("btYazdir"))->text(), shownPrint);
         QCOMPARE(view.findChild<QToolButton *>(QStringLiteral("btKayit"))->text(), shownSave);
     }
@@ -418,7 +420,7 @@ private Q_SLOTS:
             view->setUpPrinterPage();
             view->print();
         });
-        PreviewWindow::showPreview(captions(), first(), nullptr);
+        PreviewWindow::showPreview(captions(), first(), m_services, nullptr);
         QVERIFY2(errors().isEmpty(), errors().isEmpty() ? "" : qPrintable(errors().first().text));
         QVERIFY(QFileInfo(pdf).size() > 0);
 
@@ -443,7 +445,7 @@ private Q_SLOTS:
             view->setUpPrinterPage();
             view->print();
         });
-        PreviewWindow::showPreview(captions(), second(), nullptr);
+        PreviewWindow::showPreview(captions(), second(), m_services, nullptr);
         QCOMPARE(offeredPage.pageSize().id(), QPageSize::Letter);
         QCOMPARE(offeredPage.orientation(), QPageLayout::Landscape);
         QCOMPARE(offeredPage.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
@@ -524,7 +526,7 @@ private Q_SLOTS:
         const auto modal = whenModal<PreviewWindow>([&](PreviewWindow *) { shown = true; });
         QString message;
         try {
-            PreviewWindow::showPreview(captions(), path, nullptr);
+            PreviewWindow::showPreview(captions(), path, m_services, nullptr);
         } catch (const Error &error) {
             message = error.message();
         }

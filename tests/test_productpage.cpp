@@ -29,7 +29,6 @@ class ProductPageTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<Sandbox> m_sandbox;
-    std::optional<PreviewOpenerGuard> m_previewOpener;
     std::unique_ptr<Boxes> m_boxes;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_previewed;
@@ -44,7 +43,7 @@ class ProductPageTest : public QObject
     {
         checked([&] {
             m_boxes = std::make_unique<Boxes>();
-            m_window = std::make_unique<MainWindow>();
+            m_window = std::make_unique<MainWindow>(recordingPreviews(m_previewed));
             showAndSettle(*m_window);
         });
     }
@@ -67,12 +66,10 @@ private Q_SLOTS:
         // The sink has only its first picture.
         m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/SINK0001.jpg"), QSize(200, 100), kFirstTR);
         m_previewed.clear();
-        m_previewOpener.emplace([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
     }
 
     void cleanup()
     {
-        m_previewOpener.reset();
         m_window.reset();
         m_boxes.reset();
         m_sandbox.reset();

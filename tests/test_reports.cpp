@@ -84,7 +84,9 @@ class ReportsTest : public QObject
 private:
     std::unique_ptr<Sandbox> m_sandbox;
     std::optional<PresenterGuard> m_presenter;
-    std::optional<DocumentHandlerGuard> m_documentHandler;
+    // What the windows hand to the desktop: recorded, taken unless a test
+    // plays a desktop that cannot open it.
+    DocumentOpener m_documents;
     std::unique_ptr<DataModule> m_dm;
     QList<Shown> m_shown;
     QList<QUrl> m_opened;
@@ -92,8 +94,8 @@ private:
     std::unique_ptr<ReportWindow> makeWindow(const QString &kind)
     {
         if (kind == QLatin1String("frRSector"))
-            return std::make_unique<SectorReportWindow>(m_dm.get());
-        return std::make_unique<GroupReportWindow>(m_dm.get());
+            return std::make_unique<SectorReportWindow>(m_dm.get(), m_documents);
+        return std::make_unique<GroupReportWindow>(m_dm.get(), m_documents);
     }
 
     std::unique_ptr<ReportWindow> showWindow(const QString &kind)
@@ -157,7 +159,7 @@ private Q_SLOTS:
     {
         m_shown.clear();
         m_opened.clear();
-        m_documentHandler.emplace([this](const QUrl &url) { m_opened.append(url); });
+        m_documents = DocumentOpener([this](const QUrl &url) { m_opened.append(url); });
         m_sandbox = std::make_unique<Sandbox>();
         m_sandbox->createCatalogue();
         auto writer = m_sandbox->writer();
@@ -194,7 +196,7 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_sandbox.reset();
-        m_documentHandler.reset();
+        m_documents = DocumentOpener();
     }
 
     void windowLook_data()
@@ -605,7 +607,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, fromMainWindow);
         // As on a kiosk without a PDF viewer.
-        m_documentHandler.emplace([this](const QUrl &url) {
+        m_documents = DocumentOpener([this](const QUrl &url) {
             m_opened.append(url);
             return false;
         });
@@ -616,7 +618,7 @@ private Q_SLOTS:
             m_dm->sectorProducts()->setParamInt("Prm_Sector_ID", m_dm->sectors()->fieldAsInt("SECTOR_ID"));
             m_dm->sectorProducts()->open();
             QWidget main;
-            StaffCommands commands(m_dm.get(), &main, [] { return 2; });
+            StaffCommands commands(m_dm.get(), &main, [] { return 2; }, m_documents);
             commands.openSectorProductDocument();
         } else {
             auto window = showWindow("frRSector");
@@ -779,7 +781,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QWidget main;
         main.show();
-        StaffCommands commands(m_dm.get(), &main, [] { return 1; });
+        StaffCommands commands(m_dm.get(), &main, [] { return 1; }, m_documents);
         QPointer<ReportWindow> seen;
         bool maximised = false;
         const auto modal = whenModal<ReportWindow>(
@@ -830,7 +832,7 @@ private Q_SLOTS:
         products->open();
         products->setCurrentRow(productRow);
         QWidget main;
-        StaffCommands commands(m_dm.get(), &main, [slot] { return slot; });
+        StaffCommands commands(m_dm.get(), &main, [slot] { return slot; }, m_documents);
         commands.openSectorProductDocument();
         if (opened.isEmpty())
             QVERIFY(m_opened.isEmpty());
@@ -864,7 +866,7 @@ private Q_SLOTS:
         QFETCH(int, command);
         QWidget main;
         main.show();
-        StaffCommands commands(nullptr, &main, [] { return 1; });
+        StaffCommands commands(nullptr, &main, [] { return 1; }, m_documents);
         switch (command) {
         case 1: commands.openSectorReport(); break;
         case 2: commands.openGroupReport(); break;
@@ -898,7 +900,7 @@ private Q_SLOTS:
         QWidget main;
         main.show();
         QVERIFY(QApplication::quitOnLastWindowClosed());
-        StaffCommands commands(m_dm.get(), &main, [] { return 1; });
+        StaffCommands commands(m_dm.get(), &main, [] { return 1; }, m_documents);
         commands.quitFromCatalogue();
         QVERIFY(m_shown.isEmpty());
         QVERIFY(!main.isVisible());

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(list);
         const int before = list->model()->rowCount();
         QVERIFY(before < kProducts);
-        SectorReportWindow report(m_window->dm(), m_window.get());
+        SectorReportWindow report(m_window->dm(), DocumentOpener(), m_window.get());
         report.setModal(false);
         report.show();
         QVERIFY(QTest::qWaitForWindowExposed(&report));

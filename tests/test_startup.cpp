@@ -181,9 +181,10 @@ private Q_SLOTS:
         ini.setValue(QStringLiteral("Link/WebAddress"), address);
         ini.sync();
         QList<QUrl> urls;
-        const DocumentHandlerGuard handler([&](const QUrl &url) { urls << url; });
+        Services services;
+        services.documents = DocumentOpener([&](const QUrl &url) { urls << url; });
         Boxes boxes;
-        MainWindow window;
+        MainWindow window(services);
         showAndSettle(window);
         auto *link = child<QLabel>(&window, QStringLiteral("cxHyperLinkEdit2"));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));

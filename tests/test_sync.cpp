@@ -19,7 +19,6 @@
 #include "MetricsSamples.h"
 #include "SyncFixture.h"
 #include "TcpForwarder.h"
-#include "app/CatalogueUpdates.h"
 #include "app/KioskMetrics.h"
 #include "app/KioskSync.h"
 #include "platform/SyncOutcome.h"
@@ -473,15 +472,16 @@ private Q_SLOTS:
             settings.setValue(QStringLiteral("Status/MetricsFile"), metricsFile);
         }
         ProgramFolder::setPath(shownFolder.folder());
-        CatalogueUpdates::setCheckProgram(QStringLiteral(VITRANA_CATALOG_TOOL));
-        KioskSync::setToolProgram(QStringLiteral(VITRANA_CATALOG_TOOL));
+        Services services;
+        services.settingsFile = settingsFile;
+        services.catalogueTool = QStringLiteral(VITRANA_CATALOG_TOOL);
         Boxes boxes;
-        MainWindow window(settingsFile);
+        MainWindow window(services);
         showAndSettle(window);
         const auto language = [&] { return child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->text(); };
         QCOMPARE(language(), QStringLiteral("Language TR"));
 
-        KioskSync sync(settingsFile, shownFolder.folder());
+        KioskSync sync(settingsFile, shownFolder.folder(), services.catalogueTool);
         QVERIFY(sync.enabled());
         QSignalSpy attempts(&sync, &KioskSync::attempted);
         // The fleet's monitor hears of each attempt, as in the browser.
@@ -518,7 +518,7 @@ private Q_SLOTS:
         // Without [Sync] nothing is fetched.
         const QString plain = settingsFolder.path() + QStringLiteral("/plain.ini");
         QSettings(plain, QSettings::IniFormat).setValue(QStringLiteral("Kiosk/IdleSeconds"), 60);
-        KioskSync none(plain, shownFolder.folder());
+        KioskSync none(plain, shownFolder.folder(), services.catalogueTool);
         QVERIFY(!none.enabled());
         none.attemptNow();
         QVERIFY(!none.attempting());

@@ -31,7 +31,6 @@ class TouchTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<Sandbox> m_sandbox;
-    std::optional<PreviewOpenerGuard> m_previewOpener;
     std::unique_ptr<Boxes> m_boxes;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_previewed;
@@ -47,7 +46,7 @@ class TouchTest : public QObject
         checked([&] {
             if (!settings.isEmpty())
                 m_sandbox->writeFile(QStringLiteral("vitrana.ini"), settings);
-            startWindow(m_window, *m_boxes);
+            startWindow(m_window, *m_boxes, recordingPreviews(m_previewed));
         });
     }
 
@@ -108,12 +107,10 @@ private Q_SLOTS:
         m_sandbox->writeJpeg(QStringLiteral("Pictures/TR/SINK0002.jpg"), QSize(1240, 1754), kSink);
         m_boxes = std::make_unique<Boxes>();
         m_previewed.clear();
-        m_previewOpener.emplace([this](DataModule *, const QString &path, QWidget *) { m_previewed << path; });
     }
 
     void cleanup()
     {
-        m_previewOpener.reset();
         m_window.reset();
         m_boxes.reset();
         m_sandbox.reset();
@@ -235,7 +232,7 @@ private Q_SLOTS:
 
     void previewPinchesDragsAndFits()
     {
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")});
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, Services());
         view.loadPicture(m_sandbox->path(QStringLiteral("Pictures/TR/TAP-10001.jpg")), QSize(800, 559));
         view.resize(800, 600);
         view.show();
