@@ -1,7 +1,10 @@
 #include "app/PictureService.h"
 
+#include <atomic>
+
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -28,11 +31,10 @@ public:
 // The program's decode threads, by what they decode.
 struct DecodeThreads
 {
-    // The first place of the product on show.
+    // The two places of the product on show, each on a thread of its own,
+    // both handed over at once by the screen's thread. No task here waits
+    // on another.
     KeptPool shown{2};
-    // Its second place; these tasks never wait on anything, so the first
-    // places waiting for them cannot hold them up.
-    KeptPool secondPlaces{2};
     // Everything decoded ahead and the slideshow, one at a time.
     KeptPool background{1};
 };
@@ -147,28 +149,53 @@ std::optional<PlacedPair> PictureService::decoded(const PicturePair &files, cons
     return pair;
 }
 
+namespace {
+// The two places' decodes started at once on the shown threads; the one
+// that ends last hands the pair on.
+QFuture<PlacedPair> startPair(const std::shared_ptr<PictureCache> &cache, const PicturePair &files,
+                              const QString &fallback, const QSize &box)
+{
+    struct Pair
+    {
+        QPromise<PlacedPair> promise;
+        PlacedPair placed;
+        std::atomic<int> left{2};
+    };
+    auto pair = std::make_shared<Pair>();
+    pair->promise.start();
+    QFuture<PlacedPair> future = pair->promise.future();
+    for (size_t place = 0; place < files.size(); ++place) {
+        threads().shown.start([pair, place, cache, file = files[place], fallback, box] {
+            pair->placed[place] = decodePlace(*cache, file, fallback, box);
+            if (pair->left.fetch_sub(1) == 1) {
+                pair->promise.addResult(pair->placed);
+                pair->promise.finish();
+            }
+        });
+    }
+    return future;
+}
+} // namespace
+
 void PictureService::show(const PicturePair &files, const QSize &box, QObject *context,
                           std::function<void(const PlacedPair &)> done)
 {
-    runFor<PlacedPair>(
-        threads().shown, context,
-        [cache = m_cache, files, fallback = noImagePath(), box] { return decodePair(*cache, files, fallback, box); },
-        std::move(done));
+    auto *watcher = new QFutureWatcher<PlacedPair>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(startPair(m_cache, files, noImagePath(), box));
 }
 
-// Runs on a worker thread; everything it touches is its own or the cache,
-// which is safe to share. The second place is decoded beside the first on
-// a pool of kept threads.
+// Both places decoded as show() decodes them, the caller waiting.
 PlacedPair PictureService::decodePair(PictureCache &cache, const PicturePair &files, const QString &fallback,
                                       const QSize &box)
 {
-    QFuture<PlacedPicture> second =
-        QtConcurrent::run(static_cast<QThreadPool *>(&threads().secondPlaces),
-                          [&cache, file = files[1], fallback, box] { return decodePlace(cache, file, fallback, box); });
-    PlacedPair pair;
-    pair[0] = decodePlace(cache, files[0], fallback, box);
-    pair[1] = second.result();
-    return pair;
+    // Not owned here: the caller's cache outlives the wait.
+    const std::shared_ptr<PictureCache> borrowed(&cache, [](PictureCache *) {});
+    QFuture<PlacedPair> pair = startPair(borrowed, files, fallback, box);
+    return pair.result();
 }
 
 void PictureService::decodeAhead(const QList<PicturePair> &documentPictures, const QSize &box)

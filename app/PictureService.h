@@ -41,12 +41,13 @@ const Error *firstFailure(const PlacedPair &pair);
 // slideshow ask it for pictures and never start a thread themselves.
 //
 // Order of work: the product the visitor asked for is decoded first, both
-// places at once; the pictures a swipe may open next, and the slideshow's,
-// come after, one at a time on a thread of their own, so they never take a
-// thread from the product on show. The threads are the program's, kept from
-// their first use to the end: a window made afresh never decodes on a cold
-// thread. Qt's image scaling hands work to the global pool and waits for it,
-// so no decode runs there.
+// places at once, each handed to its own thread by the screen's thread;
+// the pictures a swipe may open next, and the slideshow's, come after, one
+// at a time on a thread of their own, so they never take a thread from the
+// product on show. The threads are the program's, kept from their first
+// use to the end: a window made afresh never decodes on a cold thread. Qt's
+// image scaling hands work to the global pool and waits for it, so no
+// decode runs there.
 //
 // Everything is called from the screen's thread; results come back to it.
 // A picture that cannot be decoded is remembered by the cache, so it costs
