@@ -1,13 +1,12 @@
 #pragma once
 
-#include <ctime>
-
 // Shared by the window benchmarks: timing by medians of alternating runs
 // and the offscreen platform when there is no display. Their catalogue
 // folders are the tests' sandboxes (tests/Fixture.h).
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include "platform/ErrorBox.h"
 #include "resources/Resources.h"
@@ -32,13 +32,19 @@ inline void useOffscreenWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// Runs the event loop until done; false past the limit. It waits for
-// events rather than spinning: several kiosks may share the machine.
+// Runs the event loop until done; false past the limit. It sleeps until
+// events come rather than spinning: the program's own threads need the
+// cores, and several kiosks may share the machine. processEvents with a
+// time limit never sleeps (it ignores WaitForMoreEvents), so the loop
+// waits without one, and a timer wakes it to ask again, for what no
+// event announces.
 inline bool waitFor(const std::function<bool()> &done, int limitMs = 30000)
 {
     QDeadlineTimer limit(limitMs);
+    QTimer wake;
+    wake.start(5);
     while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
 
