@@ -14,7 +14,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk)$}"
+tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk|status|sync|childprocess|enginelocks)$}"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=thread \
     -DVITRANA_BENCHMARKS=OFF
@@ -31,5 +31,8 @@ eval "$(bash scripts/firebird-server.sh env)"
 
 # halt_on_error: the first race ends its test, which then fails.
 # second_deadlock_stack: a lock-order report shows both stacks.
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4"
+# die_after_fork=0: a process forked while threads run (the data test's
+# child, found in the first run) starts threads of its own; the sanitizer
+# cannot follow that and would end the test instead of checking it.
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4:die_after_fork=0"
 (cd build-tsan && ctest --output-on-failure --timeout 1500 -R "$tests")
