@@ -47,20 +47,12 @@ private:
     std::vector<char *> m_pointers;
 };
 
+// A detached child: a session of its own, so the end of the kiosk's
+// terminal or session does not take the viewer with it.
 class SpawnAttributes
 {
 public:
-    enum class Session {
-        // A session of its own, as a detached process: the end of the
-        // kiosk's terminal or session does not take the viewer with it.
-        Own,
-        // A process group of its own, in the caller's session, so it and
-        // whatever it starts can be ended together.
-        OwnGroup,
-        // The caller's group: ended with whatever ends the caller's.
-        Callers,
-    };
-    explicit SpawnAttributes(Session session = Session::Own)
+    SpawnAttributes()
     {
         posix_spawnattr_init(&m_attributes);
         sigset_t none;
@@ -71,14 +63,7 @@ public:
             sigaddset(&defaults, signal);
         posix_spawnattr_setsigmask(&m_attributes, &none);
         posix_spawnattr_setsigdefault(&m_attributes, &defaults);
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (session == Session::Own)
-            flags |= POSIX_SPAWN_SETSID;
-        if (session == Session::OwnGroup) {
-            flags |= POSIX_SPAWN_SETPGROUP;
-            posix_spawnattr_setpgroup(&m_attributes, 0);
-        }
-        posix_spawnattr_setflags(&m_attributes, flags);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
     SpawnAttributes(const SpawnAttributes &) = delete;
@@ -92,15 +77,10 @@ private:
 class SpawnFiles
 {
 public:
-    // With pipes, the child's output and errors go into them.
-    explicit SpawnFiles(const int *outputPipe = nullptr, const int *errorPipe = nullptr)
+    SpawnFiles()
     {
         posix_spawn_file_actions_init(&m_actions);
         posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        if (outputPipe)
-            posix_spawn_file_actions_adddup2(&m_actions, outputPipe[1], STDOUT_FILENO);
-        if (errorPipe)
-            posix_spawn_file_actions_adddup2(&m_actions, errorPipe[1], STDERR_FILENO);
         // The embedded engine's files are not all closed on exec; a viewer
         // holding the catalogue's file open would keep its lock after the
         // kiosk restarts.
@@ -144,6 +124,74 @@ public:
 private:
     int m_ends[2] = {-1, -1};
 };
+
+// In a freshly forked child: only calls that are safe between fork and
+// exec. Returns only when something failed, with its errno.
+int execInChild(const char *path, char *const *argv, char *const *envp, int output, int errors, bool ownGroup,
+                pid_t caller, int report)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal : kDefaultSignals)
+        ::signal(signal, SIG_DFL);
+    if (ownGroup && ::setpgid(0, 0) != 0)
+        return errno;
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0
+        || ::dup2(errors, STDERR_FILENO) < 0)
+        return errno;
+    // The embedded engine's files are not all closed on exec; a child
+    // holding the catalogue's file open would keep its lock.
+    if (report > STDERR_FILENO + 1)
+        ::close_range(STDERR_FILENO + 1, unsigned(report) - 1, 0);
+    ::close_range(unsigned(report) + 1, ~0U, 0);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        return errno;
+    // The caller may have ended before the leash was on.
+    if (::getppid() != caller)
+        ::_exit(127);
+    ::execve(path, argv, envp);
+    return errno;
+}
+
+// Starts a program the caller waits on, tied to the calling thread: when
+// that ends without waiting (the kiosk killed by its watchdog, or by
+// anyone) the kernel kills the child, and a catalogue tool started so
+// takes its own children with it the same way. posix_spawn cannot ask for
+// that, hence the fork. Returns 0, or the errno of what failed.
+int spawnLeashed(const char *path, char *const *argv, char *const *envp, int output, int errors, bool ownGroup,
+                 pid_t *started)
+{
+    // Closed on exec: a failing exec writes its errno into it, a
+    // successful one closes it with nothing written.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    const pid_t caller = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int error = execInChild(path, argv, envp, output, errors, ownGroup, caller, report[1]);
+        [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    const int forkError = child < 0 ? errno : 0;
+    ::close(report[1]);
+    int error = forkError;
+    ssize_t got = 0;
+    while (child > 0 && (got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (child < 0)
+        return forkError;
+    if (got == sizeof error) {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return error;
+    }
+    *started = child;
+    return 0;
+}
 } // namespace
 
 QProcessEnvironment ChildProcess::environment()
@@ -188,12 +236,10 @@ ChildProcess::Result ChildProcess::run(const QString &program, const QStringList
     }
     CStrings argv(QStringList{program} + arguments);
     CStrings envp(environment().toStringList());
-    const SpawnAttributes attributes(options.ownGroup ? SpawnAttributes::Session::OwnGroup
-                                                      : SpawnAttributes::Session::Callers);
-    const SpawnFiles files(output.ends(), errors.ends());
+    const QByteArray file = QFile::encodeName(path);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, QFile::encodeName(path).constData(), files.get(), attributes.get(),
-                                    argv.data(), envp.data());
+    const int spawned = spawnLeashed(file.constData(), argv.data(), envp.data(), output.ends()[1],
+                                     errors.ends()[1], options.ownGroup, &child);
     output.closeWriting();
     errors.closeWriting();
     if (spawned != 0) {

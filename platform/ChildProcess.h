@@ -51,7 +51,8 @@ public:
     };
     // Runs a program with its arguments in the environment above and
     // waits for it, at most timeoutMs (then it is killed). Safe on any
-    // thread: no event loop, no QObject.
+    // thread: no event loop, no QObject. The program is killed when the
+    // caller dies before it ends, from whichever thread it was run.
     static Result run(const QString &program, const QStringList &arguments, int timeoutMs,
                       const RunOptions &options);
     static Result run(const QString &program, const QStringList &arguments, int timeoutMs)

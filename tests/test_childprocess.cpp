@@ -3,12 +3,13 @@
 // live on beside the kiosk started in its place.
 
 #include <csignal>
-#include <cstdio>
+#include <thread>
 
 #include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/ChildProcess.h"
@@ -17,20 +18,63 @@ using namespace vitrana;
 
 namespace {
 constexpr const char *kRole = "VITRANA_TEST_KIOSK_ROLE";
+constexpr const char *kPids = "VITRANA_TEST_PIDS";
+const QString kAsTool = QStringLiteral("--as-tool");
 
-// Stands in for the kiosk: starts a child the way the kiosk does, says
-// its process id and waits to be killed.
-int actAsKiosk()
+void notePid(qint64 pid)
+{
+    QFile pids(qEnvironmentVariable(kPids));
+    if (pids.open(QIODevice::Append))
+        pids.write(QByteArray::number(pid) + '\n');
+}
+
+// A long-running program that says who it is first, as a catalogue
+// sync's download would be.
+ChildProcess::Result runLongChild()
+{
+    return ChildProcess::run(QStringLiteral("sh"),
+                             {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$%1\"; exec sleep 300").arg(QLatin1String(kPids))},
+                             600000);
+}
+
+// Stands in for the kiosk: starts a child the way the role says, and
+// waits to be killed.
+int actAsKiosk(const QString &role)
 {
     QProcess child;
-    ChildProcess::prepare(child);
-    child.start(QStringLiteral("sleep"), {QStringLiteral("300")});
-    if (!child.waitForStarted())
-        return 2;
-    std::printf("%lld\n", static_cast<long long>(child.processId()));
-    std::fflush(stdout);
+    if (role == QLatin1String("started")) {
+        ChildProcess::prepare(child);
+        child.start(QStringLiteral("sleep"), {QStringLiteral("300")});
+        if (!child.waitForStarted())
+            return 2;
+        notePid(child.processId());
+    } else if (role == QLatin1String("run")) {
+        // On a worker, as the kiosk's sync runs the catalogue tool.
+        std::thread([] { runLongChild(); }).detach();
+    } else {
+        std::thread([] { ChildProcess::run(QCoreApplication::applicationFilePath(), {kAsTool}, 600000); }).detach();
+    }
     for (;;)
         ::pause();
+}
+
+// Stands in for the catalogue tool the kiosk runs: runs a program of its
+// own on its main thread and waits for it.
+int actAsTool()
+{
+    notePid(QCoreApplication::applicationPid());
+    return runLongChild().exitCode;
+}
+
+QList<qint64> notedPids(const QString &file)
+{
+    QFile pids(file);
+    QList<qint64> read;
+    if (pids.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : pids.readAll().split('\n'))
+            if (!line.isEmpty())
+                read.append(line.toLongLong());
+    return read;
 }
 
 // A zombie waiting for a parent that no longer reaps it counts as ended.
@@ -49,38 +93,76 @@ class ChildProcessTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void childEndsWithTheKiosk_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("children");
+        QTest::newRow("started on the window's thread") << QStringLiteral("started") << 1;
+        QTest::newRow("run and waited for on a worker") << QStringLiteral("run") << 1;
+        QTest::newRow("a tool run on a worker, and what it runs") << QStringLiteral("chain") << 2;
+    }
+
     void childEndsWithTheKiosk()
     {
+        QFETCH(QString, role);
+        QFETCH(int, children);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString pidFile = folder.filePath(QStringLiteral("pids"));
         QProcess kiosk;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kRole), QStringLiteral("1"));
+        environment.insert(QLatin1String(kRole), role);
+        environment.insert(QLatin1String(kPids), pidFile);
         kiosk.setProcessEnvironment(environment);
         kiosk.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(kiosk.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(kiosk.canReadLine() || kiosk.state() == QProcess::NotRunning, 20000);
-        bool read = false;
-        const qint64 child = kiosk.readLine().trimmed().toLongLong(&read);
-        QVERIFY2(read && child > 0, "the stand-in kiosk did not start its child");
-        const auto cleanUp = qScopeGuard([child] {
-            if (running(child))
-                ::kill(pid_t(child), SIGKILL);
+        QList<qint64> started;
+        const auto cleanUp = qScopeGuard([&started, &pidFile] {
+            for (qint64 child : notedPids(pidFile))
+                if (running(child))
+                    ::kill(pid_t(child), SIGKILL);
         });
-        // It runs while the kiosk lives...
-        QVERIFY(running(child));
+        QTRY_VERIFY_WITH_TIMEOUT((started = notedPids(pidFile)).size() == children
+                                     || kiosk.state() == QProcess::NotRunning,
+                                 20000);
+        QCOMPARE(started.size(), children);
+        // They run while the kiosk lives...
         QVERIFY(!kiosk.waitForFinished(200));
-        QVERIFY(running(child));
+        for (qint64 child : started)
+            QVERIFY2(running(child), qPrintable(QString::number(child)));
         // ...and not after a kill the kiosk could not answer.
         ::kill(pid_t(kiosk.processId()), SIGKILL);
         QVERIFY(kiosk.waitForFinished(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(!running(child), 10000);
+        for (qint64 child : started)
+            QTRY_VERIFY2_WITH_TIMEOUT(!running(child), qPrintable(QString::number(child)), 10000);
+    }
+
+    // What the kiosk runs and waits for still reports how it ended.
+    void runReportsTheEnd()
+    {
+        const ChildProcess::Result said = ChildProcess::run(QStringLiteral("sh"),
+                                                            {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; exit 3")}, 20000);
+        QCOMPARE(said.exitCode, 3);
+        QCOMPARE(said.output, QByteArray("out\n"));
+        QCOMPARE(said.errors, QByteArray("err\n"));
+        const ChildProcess::Result missing = ChildProcess::run(QStringLiteral("/nonexistent/program"), {}, 20000);
+        QCOMPARE(missing.exitCode, -1);
+        QVERIFY(missing.errors.contains("No such file"));
+        ChildProcess::RunOptions group;
+        group.ownGroup = true;
+        const ChildProcess::Result late = ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("30")}, 300, group);
+        QVERIFY(late.timedOut);
+        QCOMPARE(late.exitCode, -1);
     }
 };
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (application.arguments().contains(kAsTool))
+        return actAsTool();
     if (qEnvironmentVariableIsSet(kRole))
-        return actAsKiosk();
+        return actAsKiosk(qEnvironmentVariable(kRole));
     ChildProcessTest test;
     return QTest::qExec(&test, argc, argv);
 }
