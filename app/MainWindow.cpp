@@ -242,11 +242,17 @@ void MainWindow::startUp()
     if (!kioskMode())
         resize(width(), kDesignHeight);
     m_flow->show(PageFlow::Home);
-    // The home page paints now, the rest after it; its language buttons with the catalogue.
-    new AfterFirstPaint(m_home, [this] {
-        m_picturesAhead = decodeBuiltInPicturesAhead(builtInPicturesOfOtherPages());
-        setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
-    });
+    // The home page paints now, its language buttons with the catalogue.
+    // The other pages' pictures and the window's icon wait until the page
+    // has shown what the catalogue said (no language is said by no button):
+    // until then the other core is the engine's start's.
+    connect(m_catalogue, &CatalogueLifecycle::reaching, this, [this] {
+        new AfterFirstPaint(m_home, [this] {
+            m_picturesAhead = decodeBuiltInPicturesAhead(builtInPicturesOfOtherPages());
+            setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
+        });
+        m_home->update();
+    }, Qt::SingleShotConnection);
     m_catalogue->start();
 }
 

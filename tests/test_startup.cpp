@@ -69,6 +69,9 @@ private Q_SLOTS:
         QCOMPARE(visibleLanguageButtons(window), expected);
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isHidden());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
+        // What the home page's first sight did not wait for comes once the
+        // catalogue has had its say, the window's icon with it.
+        QTRY_VERIFY(!window.windowIcon().isNull());
 
         // The switch buttons of pages 1 to 4 follow the home page's.
         for (int sheet = 2; sheet <= 5; ++sheet) {
@@ -125,6 +128,7 @@ private Q_SLOTS:
         QCOMPARE(visibleLanguageButtons(window), QStringList());
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isVisible());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
+        QTRY_VERIFY(!window.windowIcon().isNull());
 
         fillCatalogue(sandbox);
         QTRY_VERIFY_WITH_TIMEOUT(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible(), 15000);
