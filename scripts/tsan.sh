@@ -34,5 +34,12 @@ eval "$(bash scripts/firebird-server.sh env)"
 # die_after_fork=0: a process forked while threads run (the data test's
 # child, found in the first run) starts threads of its own; the sanitizer
 # cannot follow that and would end the test instead of checking it.
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4:die_after_fork=0"
+# ignore_noninstrumented_modules: a memcpy or memset that Qt, GLib or the
+# engine makes inside themselves is not checked. Their locks are invisible
+# to the sanitizer, so every such copy of a picture handed between threads
+# looked racy; each report was suppressed, but only after a search through
+# all earlier ones, which slowed the painting tests to a standstill (the
+# kiosk test ran out of time in a suppressed report). Our own code is
+# checked as before, and so are the locks and threads the libraries make.
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4:die_after_fork=0:ignore_noninstrumented_modules=1"
 (cd build-tsan && ctest --output-on-failure --timeout 1500 -R "$tests")
