@@ -106,6 +106,7 @@ void LongrunVisitor::visit()
     if (m_errors.size() > errorsBefore && m_timing.idleSeconds > 0) {
         m_screen.pause((m_timing.idleSeconds + 5) * 1000);
         m_screen.settle(kQuietMs, kPictureLimitMs);
+        m_leftInSearchBox = 0;
     }
 }
 
@@ -167,6 +168,13 @@ void LongrunVisitor::search()
     const QString word = m_language->searchWords.at(chance(int(m_language->searchWords.size())));
     const QString typed = word.left(2 + chance(3)).toLower();
     const QRect results = m_places.searchResults();
+    // What an earlier search of this visit left is rubbed out first, as a
+    // visitor would before typing a new word.
+    const QPoint backspace = m_places.key(m_language->captions, QStringLiteral("backspace"));
+    for (; m_leftInSearchBox > 0; --m_leftInSearchBox) {
+        if (!step(QStringLiteral("backspace"), [&] { return m_screen.click(backspace); }))
+            return;
+    }
     QImage listed;
     for (const QChar letter : typed) {
         const QPoint key = m_places.key(m_language->captions, QString(letter));
@@ -175,6 +183,7 @@ void LongrunVisitor::search()
         listed = m_screen.grab(results);
         if (!step(QStringLiteral("key %1").arg(letter), [&] { return m_screen.click(key); }))
             return;
+        ++m_leftInSearchBox;
     }
     // The results come after a pause in the typing, and a search may take
     // a while on a busy kiosk: the visitor waits for the list to change
@@ -250,11 +259,14 @@ void LongrunVisitor::leave()
         ++m_idleReturns;
         m_screen.pause((m_timing.idleSeconds + 3) * 1000);
         m_screen.settle(kQuietMs, kPictureLimitMs);
+        m_leftInSearchBox = 0;
     }
     if (m_timing.attractSeconds > 0 && choice == 9) {
         // Nobody comes: the slideshow starts, runs a while and is touched
         // away from its product name.
         ++m_slideshows;
+        // The idle return comes before the slideshow and ends the visit.
+        m_leftInSearchBox = 0;
         const qint64 quietSince = VirtualScreen::now();
         if (m_screen.waitFor([&] { return m_screen.lastChange() > quietSince; }, (m_timing.attractSeconds + 15) * 1000) < 0)
             return error(QStringLiteral("slideshow: it never started"));

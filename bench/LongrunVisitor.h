@@ -94,6 +94,9 @@ private:
     KioskPlaces::Page m_page = KioskPlaces::Page::Menu;
     QList<ProductOpening> m_openings;
     QStringList m_errors;
+    // Letters the last search left in the box: the kiosk keeps them until
+    // its idle return ends the visit, as a page left with Home keeps them.
+    int m_leftInSearchBox = 0;
     int m_visits = 0;
     int m_previews = 0;
     int m_searches = 0;
