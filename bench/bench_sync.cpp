@@ -4,8 +4,10 @@
 // fetching the same files one after the other from the same server; an
 // update of 1% of the pictures, its bytes against the changed files' bytes
 // and its time against rsync -a of the same two versions from an rsync
-// daemon on the loopback; and eight kiosks taking one update at once.
+// daemon on the loopback; the rate of a sync held to a bandwidth bound,
+// against that bound; and eight kiosks taking one update at once.
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -173,6 +176,32 @@ int main(int argc, char **argv)
                   .arg(double(firstBytes) / 1e6, 0, 'f', 1)
                   .arg(firstSeconds, 0, 'f', 2)
                   .arg(curlSeconds, 0, 'f', 2));
+
+        // The bandwidth bound: another kiosk's first sync held to a third of
+        // the rate the first one reached unbounded, so the bound, not the
+        // sync's own work, sets the pace. trickle counts in kilobytes of
+        // 1,024 bytes.
+        {
+            const KioskFolder capped(source, publisher.publicKeyFile(), work.path());
+            const int boundKb = std::max(64, int(double(firstBytes) / 1024.0 / firstSeconds / 3.0));
+            {
+                QSettings settings(capped.settingsFile(), QSettings::IniFormat);
+                settings.setValue(QStringLiteral("Sync/MaxKilobytesPerSecond"), boundKb);
+            }
+            server.forgetRequests();
+            ToolRun run;
+            const double cappedSeconds = timed([&] { run = capped.sync(); });
+            if (outcomeName(run) != QLatin1String("taken"))
+                throw Error(QStringLiteral("the bounded sync: ") + run.output + run.errors);
+            const double rateKb = double(server.bytesSent()) / 1024.0 / cappedSeconds;
+            print("bounded_sync_rate_vs_bound", rateKb / boundKb, "<=1.05",
+                  QStringLiteral("(%1 KB/s against a bound of %2 KB/s: %3 MB in %4 s; unbounded %5 s)")
+                      .arg(rateKb, 0, 'f', 0)
+                      .arg(boundKb)
+                      .arg(double(server.bytesSent()) / 1e6, 0, 'f', 1)
+                      .arg(cappedSeconds, 0, 'f', 1)
+                      .arg(firstSeconds, 0, 'f', 1));
+        }
 
         // Eight more kiosks where the first is now, and rsync's copy of the
         // same version, with the publisher's times as rsync keeps them.
