@@ -30,7 +30,6 @@
 #include "tools/CatalogueDatabase.h"
 #include "tools/CatalogueSheets.h"
 #include "tools/DemoDocuments.h"
-#include "tools/FolderSync.h"
 #include "tools/PageRenderer.h"
 #include "tools/ParallelJobs.h"
 
@@ -332,11 +331,11 @@ BuildReport CatalogueBuilder::build(const QString &sourceName, const QString &ou
     else
         writeDefaultSettings(folder);
     next.save(folder + QLatin1String(kManifestName));
-    // Files written by the database engine and by QSettings included.
-    FolderSync::syncTree(work.path());
 
-    // The same swap as a kiosk's update: the new folder exchanged with the
-    // old in one rename, the old kept as <out>.previous.
+    // The same swap as a kiosk's update: everything written reaches the
+    // disk first (the files the database engine and QSettings wrote
+    // included), then the new folder is exchanged with the old in one
+    // rename, the old kept as <out>.previous.
     CatalogueSwap::putInPlace(work.path(), out);
     work.release();
     return report;
