@@ -18,9 +18,10 @@
 
 namespace vitrana {
 
-CatalogueLifecycle::CatalogueLifecycle(const Settings &settings, const QString &checkProgram, BrowsingSession *session,
-                                       PageFlow *flow, QObject *parent)
-    : QObject(parent), m_settings(settings), m_checkProgram(checkProgram), m_session(session), m_flow(flow)
+CatalogueLifecycle::CatalogueLifecycle(const Settings &settings, const QString &checkProgram, const ErrorBox &errors,
+                                       BrowsingSession *session, PageFlow *flow, QObject *parent)
+    : QObject(parent), m_settings(settings), m_checkProgram(checkProgram), m_errors(errors), m_session(session),
+      m_flow(flow)
 {
     m_firstAttempt = new AttachAttempt(m_settings.databaseName(),
                                        DataModule::connectionParams(m_settings.userName(), m_settings.password()), this);
@@ -40,11 +41,11 @@ DataModule &CatalogueLifecycle::requireDataModule() const
 
 void CatalogueLifecycle::start()
 {
-    m_dm = std::make_unique<DataModule>();
+    m_dm = std::make_unique<DataModule>(Transaction::Mode::ReadOnly, m_errors);
     Q_EMIT dataModuleCreated(m_dm.get());
     m_link = new CatalogueLink(m_dm->database(), this);
     connect(m_link, &CatalogueLink::attached, this,
-            [this] { ErrorBox::guard([this] { attached(); }, qobject_cast<QWidget *>(parent())); });
+            [this] { m_errors.guard([this] { attached(); }, qobject_cast<QWidget *>(parent())); });
     connect(m_link, &CatalogueLink::unavailable, this, &CatalogueLifecycle::unavailable);
     m_link->start(m_settings.databaseName(),
                   DataModule::connectionParams(m_settings.userName(), m_settings.password()),
@@ -118,7 +119,7 @@ void CatalogueLifecycle::unavailable(const QString &message, bool wasAttached)
     Q_EMIT reaching(true);
     // Shown from the event loop: the link goes on trying meanwhile, and
     // nobody may be there to close the box.
-    ErrorBox::showErrorLater(
+    m_errors.showErrorLater(
         wasAttached ? QStringLiteral("Katalog veritabanıyla bağlantı kesildi; yeniden bağlanılıyor.\n\n%1").arg(message)
                     : message);
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include "platform/ErrorBox.h"
 #include "platform/Settings.h"
 
 namespace vitrana {
@@ -24,9 +25,10 @@ class CatalogueLifecycle : public QObject
     Q_OBJECT
 public:
     // The first attach starts now, so the engine starts while the window
-    // is built. checkProgram is the catalogue tool that checks an update.
-    CatalogueLifecycle(const Settings &settings, const QString &checkProgram, BrowsingSession *session, PageFlow *flow,
-                       QObject *parent = nullptr);
+    // is built. checkProgram is the catalogue tool that checks an update;
+    // the catalogue's failures, and its datasets', are shown in errors.
+    CatalogueLifecycle(const Settings &settings, const QString &checkProgram, const ErrorBox &errors,
+                       BrowsingSession *session, PageFlow *flow, QObject *parent = nullptr);
     ~CatalogueLifecycle() override;
 
     // Null until start().
@@ -62,6 +64,7 @@ private:
 
     Settings m_settings;
     QString m_checkProgram;
+    ErrorBox m_errors;
     BrowsingSession *m_session;
     PageFlow *m_flow;
     AttachAttempt *m_firstAttempt = nullptr;

@@ -19,14 +19,15 @@
 namespace vitrana {
 
 KioskIdle::KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, PictureService &pictures,
-                     std::function<DataModule *()> dataModule, Times times)
-    : QObject(window), m_window(window), m_session(session), m_flow(flow), m_dataModule(std::move(dataModule))
+                     std::function<DataModule *()> dataModule, Times times, const ErrorBox &errors)
+    : QObject(window), m_window(window), m_session(session), m_flow(flow), m_dataModule(std::move(dataModule)),
+      m_errors(errors)
 {
     m_idle = new IdleReturn(times.idle, this);
     connect(m_idle, &IdleReturn::idle, this, &KioskIdle::returnHome);
     m_attract = new AttractLoop(pictures, window);
     m_idle->setAttractInterval(times.attract);
-    connect(m_idle, &IdleReturn::attractDue, this, [this] { ErrorBox::guard([this] { startSlideshow(); }, m_window); });
+    connect(m_idle, &IdleReturn::attractDue, this, [this] { m_errors.guard([this] { startSlideshow(); }, m_window); });
     connect(m_idle, &IdleReturn::inputSeen, this, [this] {
         if (m_attract->running()) {
             stopSlideshow();

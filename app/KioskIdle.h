@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include "platform/ErrorBox.h"
+
 class QWidget;
 
 namespace vitrana {
@@ -32,9 +34,10 @@ public:
     };
 
     // window is the main window the slideshow covers; dataModule is null
-    // until the catalogue is being reached.
+    // until the catalogue is being reached. A slideshow that cannot start
+    // is told in errors.
     KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, PictureService &pictures,
-              std::function<DataModule *()> dataModule, Times times);
+              std::function<DataModule *()> dataModule, Times times, const ErrorBox &errors);
 
     IdleReturn *idleReturn() const { return m_idle; }
     AttractLoop *attractLoop() const { return m_attract; }
@@ -61,6 +64,7 @@ private:
     std::function<DataModule *()> m_dataModule;
     IdleReturn *m_idle;
     AttractLoop *m_attract;
+    ErrorBox m_errors;
 };
 
 } // namespace vitrana

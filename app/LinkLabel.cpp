@@ -26,15 +26,16 @@ LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
-void LinkLabel::setAddress(const QString &address, const DocumentOpener &opener)
+void LinkLabel::setAddress(const QString &address, const DocumentOpener &opener, const ErrorBox &errors)
 {
     setText(address);
     m_opener = opener;
+    m_errors = errors;
 }
 
 void LinkLabel::openAddress()
 {
-    ErrorBox::guard(
+    m_errors.guard(
         [this] {
             // A browser would let a kiosk's visitor go anywhere, the kiosk's
             // own files included; the address goes to their phone instead.

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "platform/DocumentOpener.h"
+#include "platform/ErrorBox.h"
 
 namespace vitrana {
 
@@ -17,8 +18,9 @@ public:
     static constexpr int kModulePixels = 8;
 
     explicit LinkLabel(QWidget *parent = nullptr);
-    // The address shown, and who opens it in the browser.
-    void setAddress(const QString &address, const DocumentOpener &opener);
+    // The address shown, who opens it in the browser, and where a failure
+    // to open it is shown.
+    void setAddress(const QString &address, const DocumentOpener &opener, const ErrorBox &errors);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -29,6 +31,7 @@ private:
     void showAddressCode();
 
     DocumentOpener m_opener;
+    ErrorBox m_errors;
 };
 
 } // namespace vitrana

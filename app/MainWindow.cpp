@@ -23,7 +23,6 @@
 #include "data/CallWatchdog.h"
 #include "data/DataModule.h"
 #include "platform/AppVersion.h"
-#include "platform/ErrorBox.h"
 #include "platform/KioskLockdown.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/TerminationSignals.h"
@@ -43,7 +42,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     setObjectName(QStringLiteral("frMain"));
     m_fontsAhead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     m_picturesAhead = decodeBuiltInPicturesAhead(builtInPicturesOfHomePage());
-    ErrorBox::guard([this] { m_settings = Settings::load(m_settingsFile); }, this);
+    m_services.errors.guard([this] { m_settings = Settings::load(m_settingsFile, m_services.errors); }, this);
     KioskLockdown::apply(m_settings);
     m_stage = new DesignStage(QSize(PicturePanel::kDesignWidth, kDesignHeight), PicturePanel::kBackground, this);
     auto *layout = new QVBoxLayout(this);
@@ -55,7 +54,8 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     m_flow = new PageFlow(m_pages, this);
     m_session = new BrowsingSession(this);
     // The engine starts, or the server is asked, while the window is built.
-    m_catalogue = new CatalogueLifecycle(m_settings, m_services.catalogueTool, m_session, m_flow, this);
+    m_catalogue =
+        new CatalogueLifecycle(m_settings, m_services.catalogueTool, m_services.errors, m_session, m_flow, this);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
     setWindowTitle(productTitle() + QLatin1Char(' ') + appVersion(QCoreApplication::applicationFilePath()));
     resize(PicturePanel::kDesignWidth, kDesignHeight);
@@ -67,7 +67,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     connectPages();
     buildStaffShortcuts();
     for (LinkLabel *link : findChildren<LinkLabel *>())
-        link->setAddress(m_settings.webAddress(), m_services.documents);
+        link->setAddress(m_settings.webAddress(), m_services.documents, m_services.errors);
 }
 
 MainWindow::~MainWindow() = default;
@@ -82,7 +82,7 @@ void MainWindow::buildPages()
     m_productListPage = new ListPage(ControlSheet::ProductList,
                                      {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}},
                                      &LanguageCaptions::product);
-    m_productPage = new ProductPage(*m_pictures);
+    m_productPage = new ProductPage(*m_pictures, m_services.errors);
     m_searchPage = new SearchPage;
     m_flow->addPage(PageFlow::Home, m_home);
     m_flow->addPage(PageFlow::Menu, m_menu);
@@ -113,7 +113,8 @@ void MainWindow::buildParts()
     m_usageCounting = new UsageCounting(m_session, m_flow, m_searchPage, *m_usage, this);
     m_idle = new KioskIdle(this, m_session, m_flow, *m_pictures, [this] { return dm(); },
                            {std::chrono::seconds(m_settings.kiosk().idleSeconds),
-                            std::chrono::seconds(m_settings.kiosk().attractSeconds)});
+                            std::chrono::seconds(m_settings.kiosk().attractSeconds)},
+                           m_services.errors);
     m_accessibility = new AccessibilityAids(m_settings.accessibility(), *m_session, *m_stage, *m_pages, *this);
     const auto allowMotion = [this](bool reduced) {
         idleReturn()->setAttractInterval(std::chrono::seconds(reduced ? 0 : m_settings.kiosk().attractSeconds));
@@ -151,11 +152,11 @@ void MainWindow::connectPages()
 {
     // Each of the visitor's actions meets its errors in a box.
     const auto guarded = [this](auto action) {
-        return [this, action](auto... arguments) { ErrorBox::guard([&] { action(arguments...); }, this); };
+        return [this, action](auto... arguments) { m_services.errors.guard([&] { action(arguments...); }, this); };
     };
     connect(m_home, &HomePage::languageChosen, this, guarded([this](int slot) { openLanguage(slot); }));
     connect(m_home, &HomePage::exitRequested, this, [this] {
-        if (StaffGate::admit(this))
+        if (StaffGate::admit(m_services.errors, this))
             close();
     });
     connect(m_menu, &MenuPage::groupsChosen, this, guarded([this] { showGroups(); }));
@@ -214,7 +215,8 @@ bool MainWindow::kioskMode() const
 void MainWindow::buildStaffShortcuts()
 {
     m_staffCommands =
-        new StaffCommands(nullptr, this, [this] { return m_session->languageSlot(); }, m_services.documents, this);
+        new StaffCommands(nullptr, this, [this] { return m_session->languageSlot(); }, m_services.documents,
+                          m_services.errors, this);
     connect(m_catalogue, &CatalogueLifecycle::dataModuleCreated, m_staffCommands, &StaffCommands::setDataModule);
     m_staffCommands->addShortcuts();
 }
@@ -234,7 +236,7 @@ void MainWindow::showEvent(QShowEvent *event)
     // A call waiting on a server gone silent would keep the window's thread
     // from hearing the signal; it is aborted from the signals' thread.
     TerminationSignals::setUrgentAction([] { CallWatchdog::instance().abortAll(); });
-    ErrorBox::guard([this] { startUp(); }, this);
+    m_services.errors.guard([this] { startUp(); }, this);
 }
 
 void MainWindow::startUp()

@@ -16,8 +16,9 @@ namespace {
 constexpr QRect kDocumentCodeBox(40, 430, 110, 110);
 } // namespace
 
-ProductPage::ProductPage(PictureService &pictures, QWidget *parent)
-    : BrowsePage(ControlSheet::Product, QStringLiteral(":/images/browse.png"), parent), m_pictureService(pictures)
+ProductPage::ProductPage(PictureService &pictures, const ErrorBox &errors, QWidget *parent)
+    : BrowsePage(ControlSheet::Product, QStringLiteral(":/images/browse.png"), parent), m_pictureService(pictures),
+      m_errors(errors)
 {
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("lbUrunAdi"));
@@ -215,7 +216,7 @@ void ProductPage::place(const PlacedPair &pair)
     Q_EMIT picturesShown();
     if (const Error *failure = firstFailure(pair)) {
         qCWarning(lcPicture).noquote() << failure->message();
-        ErrorBox::showError(failure->message(), this);
+        m_errors.showError(failure->message(), this);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/PictureService.h"
 #include "data/CatalogueTables.h"
 #include "platform/Error.h"
+#include "platform/ErrorBox.h"
 
 namespace vitrana {
 
@@ -29,7 +30,8 @@ class ProductPage : public BrowsePage
 public:
     static constexpr QSize kPictureBox = catalogue::kProductPictureBox;
 
-    explicit ProductPage(PictureService &pictures, QWidget *parent = nullptr);
+    // A picture that cannot be shown is told in errors.
+    ProductPage(PictureService &pictures, const ErrorBox &errors, QWidget *parent = nullptr);
     ~ProductPage() override;
 
     QLabel *nameLabel() const { return m_name; }
@@ -93,6 +95,7 @@ private:
     std::array<QString, 2> m_documentPictures;
     std::array<QString, 2> m_shownFiles;
     PictureService &m_pictureService;
+    ErrorBox m_errors;
     quint64 m_request = 0;
     bool m_pending = false;
 };

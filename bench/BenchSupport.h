@@ -57,19 +57,20 @@ inline void waitUntil(const std::function<bool()> &done, const char *what, int l
 }
 
 // A window benchmark's main: the application with its resources, and every
-// error box the program would have shown collected. The work fails the
-// run by raising Error; an error box shown meanwhile fails it too.
+// error box the program would have shown collected: the work gives the
+// services it is handed to the windows it makes. The work fails the run by
+// raising Error; an error box shown meanwhile fails it too.
 // Returns the exit status.
-inline int runWindowBench(int argc, char **argv, const char *name, const std::function<void()> &work)
+inline int runWindowBench(int argc, char **argv, const char *name, const std::function<void(const Services &)> &work)
 {
     useOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     initResources();
     QStringList errors;
-    const test::PresenterGuard presenter(
-        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    Services services;
+    services.errors = ErrorBox([&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
     try {
-        work();
+        work(services);
         if (!errors.isEmpty())
             throw Error(errors.join(QLatin1Char('|')));
     } catch (const Error &error) {

@@ -59,7 +59,8 @@ KioskPlaces::KioskPlaces(QSize screen)
     m_products = laidOut(std::make_unique<ListPage>(ControlSheet::ProductList, ListPage::Names{"", "", "", "", {}},
                                                     &LanguageCaptions::product));
     m_pictures = std::make_unique<PictureService>();
-    m_product = laidOut(std::make_unique<ProductPage>(*m_pictures));
+    // Its pictures are never loaded here, so the box is never shown.
+    m_product = laidOut(std::make_unique<ProductPage>(*m_pictures, ErrorBox()));
     auto search = std::make_unique<SearchPage>();
     // As in kiosk mode: the keyboard shows and the results make room.
     search->setKeyboardShown(true);

@@ -40,11 +40,11 @@ void makeCatalogue(const test::Sandbox &folder)
 
 int main(int argc, char **argv)
 {
-    return runWindowBench(argc, argv, "bench_aids", [&] {
+    return runWindowBench(argc, argv, "bench_aids", [&](const Services &services) {
         test::Sandbox folder;
         folder.createCatalogue();
         makeCatalogue(folder);
-        MainWindow window;
+        MainWindow window(services);
         window.show();
         waitUntil([&] { return window.catalogueLink() && !window.catalogueLink()->attaching(); },
                   "the catalogue's attach");

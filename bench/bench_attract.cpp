@@ -63,13 +63,13 @@ int main(int argc, char **argv)
 {
     // As the program does: memory is what is measured here.
     keepPictureBuffersMapped();
-    return runWindowBench(argc, argv, "bench_attract", [&] {
+    return runWindowBench(argc, argv, "bench_attract", [&](const Services &services) {
         test::Sandbox folder;
         folder.createCatalogue();
         makeCatalogue(folder);
         folder.writeFile(QStringLiteral("vitrana.ini"), "[Kiosk]\nIdleSeconds=0\nAttractSeconds=1\n");
 
-        MainWindow window;
+        MainWindow window(services);
         window.designStage()->setScaling(true);
         window.resize(kScreen);
         window.show();

@@ -51,9 +51,9 @@ private:
     bool m_seen = false;
 };
 
-std::unique_ptr<MainWindow> windowFor(bool kiosk)
+std::unique_ptr<MainWindow> windowFor(const Services &services, bool kiosk)
 {
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(services);
     window->designStage()->setScaling(kiosk);
     window->resize(kiosk ? kScreen : QSize(1053, 700));
     // The window attaches its catalogue on a worker from the moment it is
@@ -65,9 +65,9 @@ std::unique_ptr<MainWindow> windowFor(bool kiosk)
 }
 
 // From show() to the home page painted.
-double firstPaint(bool kiosk)
+double firstPaint(const Services &services, bool kiosk)
 {
-    const auto window = windowFor(kiosk);
+    const auto window = windowFor(services, kiosk);
     const PaintSeen painted(window->findChild<HomePage *>());
     return elapsedMs([&] {
         window->show();
@@ -77,9 +77,9 @@ double firstPaint(bool kiosk)
 
 // From the press on the product list to both pictures on show, with the
 // picture cache empty.
-double productOpen(bool kiosk)
+double productOpen(const Services &services, bool kiosk)
 {
-    const auto window = windowFor(kiosk);
+    const auto window = windowFor(services, kiosk);
     window->show();
     waitUntil([&] { return window->catalogueLink() && !window->catalogueLink()->attaching(); }, "the attach");
     window->openLanguage(1);
@@ -100,9 +100,9 @@ void report(const char *name, double floor, double measured, double target, cons
 }
 
 // The box the product page decodes its pictures for, in a window of a size.
-QSize pictureBox(bool kiosk)
+QSize pictureBox(const Services &services, bool kiosk)
 {
-    const auto window = windowFor(kiosk);
+    const auto window = windowFor(services, kiosk);
     window->show();
     QCoreApplication::processEvents();
     return window->findChild<ProductPage *>()->pictureBox();
@@ -119,7 +119,7 @@ double decodedPixels(const QSize &box)
 
 int main(int argc, char **argv)
 {
-    return runWindowBench(argc, argv, "bench_kiosk", [&] {
+    return runWindowBench(argc, argv, "bench_kiosk", [&](const Services &services) {
         test::Sandbox folder;
         folder.createCatalogue();
         {
@@ -135,14 +135,14 @@ int main(int argc, char **argv)
                               kPicture, quint32(page));
 
         // Brings the code, the fonts and the files into memory.
-        firstPaint(true);
-        productOpen(true);
-        const auto [paintFloor, paintKiosk] =
-            alternatingMedians([] { return firstPaint(false); }, [] { return firstPaint(true); }, kRuns);
+        firstPaint(services, true);
+        productOpen(services, true);
+        const auto [paintFloor, paintKiosk] = alternatingMedians(
+            [&] { return firstPaint(services, false); }, [&] { return firstPaint(services, true); }, kRuns);
         report("first_paint", paintFloor, paintKiosk, 1.3);
-        const auto [openFloor, openKiosk] =
-            alternatingMedians([] { return productOpen(false); }, [] { return productOpen(true); }, kRuns);
-        const QSize kioskBox = pictureBox(true), unscaledBox = pictureBox(false);
+        const auto [openFloor, openKiosk] = alternatingMedians(
+            [&] { return productOpen(services, false); }, [&] { return productOpen(services, true); }, kRuns);
+        const QSize kioskBox = pictureBox(services, true), unscaledBox = pictureBox(services, false);
         const double pixels = decodedPixels(kioskBox) / decodedPixels(unscaledBox);
         const QString why = QStringLiteral(" (boxes %1x%2 and %3x%4: %5 times the pixels decoded)")
                                 .arg(kioskBox.width()).arg(kioskBox.height())

@@ -87,9 +87,10 @@ void makeCatalogue(const test::Sandbox &folder, Document *documents, int count)
 
 // A window made afresh and left on the product list with the product
 // focused, its picture cache empty.
-std::unique_ptr<MainWindow> windowBefore(const Document &document, const Screen &screen = kDesignScreen)
+std::unique_ptr<MainWindow> windowBefore(const Services &services, const Document &document,
+                                         const Screen &screen = kDesignScreen)
 {
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(services);
     if (screen.scaled) {
         window->designStage()->setScaling(true);
         window->resize(screen.size);
@@ -179,7 +180,7 @@ double naiveDecode(const Document &document, const QSize &box)
 
 int main(int argc, char **argv)
 {
-    return runWindowBench(argc, argv, "bench_productpage", [&] {
+    return runWindowBench(argc, argv, "bench_productpage", [&](const Services &services) {
         test::Sandbox folder;
         folder.createCatalogue();
         Document documents[] = {{"150dpi", "P150", QSize(1240, 1754), 1.7, {}},
@@ -192,7 +193,7 @@ int main(int argc, char **argv)
                 // memory, and gives the box the page decodes for.
                 QSize box;
                 {
-                    const auto window = windowBefore(document, screen);
+                    const auto window = windowBefore(services, document, screen);
                     box = window->findChild<ProductPage *>()->pictureBox();
                     timedOpen(*window, document, 2);
                 }
@@ -200,7 +201,7 @@ int main(int argc, char **argv)
 
                 std::vector<double> opens, sequential, naive;
                 for (int run = 0; run < kRuns; ++run) {
-                    const auto window = windowBefore(document, screen);
+                    const auto window = windowBefore(services, document, screen);
                     sequential.push_back(sequentialDecode(document, box));
                     opens.push_back(timedOpen(*window, document, 2));
                     naive.push_back(naiveDecode(document, box));
@@ -234,7 +235,7 @@ int main(int argc, char **argv)
                 // difference between them.
                 folder.writeFile(QStringLiteral("vitrana.ini"),
                                  metrics ? "[Status]\nMetricsFile=status/vitrana.prom\n" : "[Status]\nMetricsFile=\n");
-                const auto window = windowBefore(document);
+                const auto window = windowBefore(services, document);
                 // A new window's figures are written at its start and again
                 // a second later (the attach, the language chosen). No
                 // visitor reaches a product page that fast, so both arms wait
@@ -268,7 +269,7 @@ int main(int argc, char **argv)
         double returnMs[2] = {};
         for (int i = 0; i < 2; ++i) {
             const Document &document = documents[i];
-            const auto window = windowBefore(document);
+            const auto window = windowBefore(services, document);
             timedOpen(*window, document, 2);
             std::vector<double> returns;
             for (int run = 0; run < kCachedRuns; ++run) {

@@ -222,13 +222,14 @@ int runKiosk(const QString &folder, int navigations, quint32 seed)
 {
     test::ProgramFolderGuard programFolder(folder);
     int boxErrors = 0;
-    test::PresenterGuard boxes([&](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+    Services services;
+    services.errors = ErrorBox([&](ErrorBox::Kind kind, const QString &caption, const QString &text) {
         if (kind != ErrorBox::Kind::Error)
             return;
         ++boxErrors;
         say(QStringLiteral("error box %1: %2").arg(caption, text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     });
-    MainWindow window;
+    MainWindow window(services);
     window.show();
     auto *home = window.findChild<HomePage *>();
     if (!bench::waitFor([&] { return boxErrors > 0 || (home && home->languageButton(1)->isVisible()); }) || boxErrors > 0) {

@@ -97,10 +97,10 @@ int runBrowser(int argc, char **argv)
     initResources();
     const test::ProgramFolderGuard programFolder(QString::fromLocal8Bit(argv[2]));
     QStringList errors;
-    const test::PresenterGuard presenter(
-        [&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
+    Services services;
+    services.errors = ErrorBox([&errors](ErrorBox::Kind, const QString &, const QString &text) { errors << text; });
 
-    MainWindow frMain;
+    MainWindow frMain(services);
     const QString windowStage = stage("window");
     QString shownStage;
     auto *home = frMain.findChild<QWidget *>(QStringLiteral("suiImagePanel1"));

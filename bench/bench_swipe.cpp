@@ -65,12 +65,12 @@ double timedShow(MainWindow &window, const std::function<void()> &action, const 
 
 int main(int argc, char **argv)
 {
-    return runWindowBench(argc, argv, "bench_swipe", [&] {
+    return runWindowBench(argc, argv, "bench_swipe", [&](const Services &services) {
         test::Sandbox folder;
         folder.createCatalogue();
         const QStringList firstPictures = makeCatalogue(folder);
 
-        MainWindow window;
+        MainWindow window(services);
         window.show();
         QCoreApplication::processEvents();
         window.openLanguage(1);

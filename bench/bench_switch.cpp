@@ -77,7 +77,7 @@ protected:
 class ListWindow
 {
 public:
-    explicit ListWindow(int groupId)
+    ListWindow(const Services &services, int groupId) : m_window(services)
     {
         m_window.show();
         QCoreApplication::processEvents();
@@ -137,12 +137,12 @@ private:
 
 int main(int argc, char **argv)
 {
-    return runWindowBench(argc, argv, "bench_switch", [&] {
+    return runWindowBench(argc, argv, "bench_switch", [&](const Services &services) {
         test::Sandbox folder;
         folder.createCatalogue();
         const Groups groups = makeCatalogue(folder);
-        ListWindow big(groups.big);
-        ListWindow small(groups.small);
+        ListWindow big(services, groups.big);
+        ListWindow small(services, groups.small);
 
         // One round each before timing: fonts, style and the glyph cache.
         for (ListWindow *window : {&big, &small}) {

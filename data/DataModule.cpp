@@ -6,7 +6,8 @@
 
 namespace vitrana {
 
-DataModule::DataModule(Transaction::Mode mode, QObject *parent) : QObject(parent)
+DataModule::DataModule(Transaction::Mode mode, const ErrorBox &errors, QObject *parent)
+    : QObject(parent), m_errors(errors)
 {
     setObjectName(QStringLiteral("DM"));
     FbClient::master(); // no client library, no data module
@@ -73,7 +74,7 @@ DataModule::~DataModule()
 
 Dataset *DataModule::makeDataSet(const QString &name, const QString &sql, DataSource *&source, const QString &sourceName)
 {
-    auto *dataSet = new Dataset(name, m_database, m_transaction, sql, this);
+    auto *dataSet = new Dataset(name, m_database, m_transaction, sql, m_errors, this);
     source = new DataSource(sourceName, dataSet, this);
     return dataSet;
 }

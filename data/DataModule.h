@@ -8,6 +8,7 @@
 #include "data/Dataset.h"
 #include "data/ProductSearch.h"
 #include "data/Transaction.h"
+#include "platform/ErrorBox.h"
 
 namespace vitrana {
 
@@ -18,8 +19,10 @@ class DataModule : public QObject
 {
     Q_OBJECT
 public:
-    // Raises Error when the Firebird client library cannot be loaded.
-    explicit DataModule(Transaction::Mode mode = Transaction::Mode::ReadOnly, QObject *parent = nullptr);
+    // Raises Error when the Firebird client library cannot be loaded. The
+    // datasets show a failed read in errors.
+    explicit DataModule(Transaction::Mode mode = Transaction::Mode::ReadOnly, const ErrorBox &errors = ErrorBox(),
+                        QObject *parent = nullptr);
     ~DataModule() override;
 
     // The data module behind dm; raises the one "no catalogue" Error when
@@ -79,6 +82,7 @@ private:
     DataSource *m_sectorProductSource = nullptr;
     DataSource *m_groupProductSource = nullptr;
     ProductSearch *m_productSearch = nullptr;
+    ErrorBox m_errors;
 };
 
 } // namespace vitrana

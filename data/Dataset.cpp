@@ -15,11 +15,12 @@ namespace vitrana {
 using namespace Firebird;
 
 Dataset::Dataset(const QString &name, Database *database, Transaction *transaction, const QString &selectSql,
-                 QObject *parent)
+                 const ErrorBox &errors, QObject *parent)
     : QAbstractTableModel(parent),
       m_database(database),
       m_transaction(transaction),
-      m_select(std::make_unique<Statement>(database, transaction, selectSql))
+      m_select(std::make_unique<Statement>(database, transaction, selectSql)),
+      m_errors(errors)
 {
     setObjectName(name);
     connect(database, &Database::aboutToDisconnect, this, [this] {
@@ -334,7 +335,7 @@ void Dataset::reportFailure(const Error &error) const
     m_failed = true;
     // Qt may be painting or laying out a view when a read fails; a modal
     // box must not open in the middle of that.
-    ErrorBox::showErrorLater(error);
+    m_errors.showErrorLater(error);
     Q_EMIT const_cast<Dataset *>(this)->failed(error.message());
 }
 

@@ -12,6 +12,7 @@
 #include "data/RowCodec.h"
 #include "data/Statement.h"
 #include "data/TableWriter.h"
+#include "platform/ErrorBox.h"
 
 namespace vitrana {
 
@@ -42,8 +43,9 @@ class Dataset : public QAbstractTableModel
 public:
     static constexpr int kChunk = 1000;
 
+    // A failed read is shown in errors.
     Dataset(const QString &name, Database *database, Transaction *transaction, const QString &selectSql,
-            QObject *parent = nullptr);
+            const ErrorBox &errors = ErrorBox(), QObject *parent = nullptr);
     ~Dataset() override;
 
     QString selectSql() const { return m_select->sql(); }
@@ -150,6 +152,7 @@ private:
     bool m_open = false;
     bool m_eof = true;
     mutable bool m_failed = false;
+    ErrorBox m_errors;
     int m_current = -1;
     // What the dataset showed when its attachment was renewed; -1 rows
     // when it was closed.

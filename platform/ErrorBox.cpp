@@ -10,12 +10,6 @@
 namespace vitrana {
 
 namespace {
-ErrorBox::Presenter &presenter()
-{
-    static ErrorBox::Presenter instance;
-    return instance;
-}
-
 QWidget *owner(QWidget *parent)
 {
     if (parent)
@@ -41,27 +35,27 @@ QString ErrorBox::errorText(const QString &message)
     return message;
 }
 
-void ErrorBox::showError(const QString &message, QWidget *parent)
+void ErrorBox::showError(const QString &message, QWidget *parent) const
 {
     const QString text = errorText(message);
-    if (presenter()) {
-        presenter()(Kind::Error, productTitle(), text);
+    if (m_presenter) {
+        m_presenter(Kind::Error, productTitle(), text);
         return;
     }
     runBox(QMessageBox::Critical, productTitle(), text, QStringLiteral("errorBox"), parent);
 }
 
-void ErrorBox::showErrorLater(const QString &message)
+void ErrorBox::showErrorLater(const QString &message) const
 {
     QCoreApplication *application = QCoreApplication::instance();
     if (!application) {
         showError(message);
         return;
     }
-    QMetaObject::invokeMethod(application, [message] { showError(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(application, [box = *this, message] { box.showError(message); }, Qt::QueuedConnection);
 }
 
-void ErrorBox::showErrorLater(const Error &error)
+void ErrorBox::showErrorLater(const Error &error) const
 {
     if (error.connectionLost()) {
         qCWarning(lcConnection).noquote() << error.message();
@@ -70,19 +64,19 @@ void ErrorBox::showErrorLater(const Error &error)
     showErrorLater(error.message());
 }
 
-void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget *parent)
+void ErrorBox::showMessage(const QString &text, const QString &caption, QWidget *parent) const
 {
     // A message without a caption of its own is the program's: Qt would
     // otherwise put the executable's name in the title bar.
     const QString title = caption.isEmpty() ? productTitle() : caption;
-    if (presenter()) {
-        presenter()(Kind::Message, title, text);
+    if (m_presenter) {
+        m_presenter(Kind::Message, title, text);
         return;
     }
     runBox(QMessageBox::NoIcon, title, text, QStringLiteral("messageBox"), parent);
 }
 
-bool ErrorBox::guard(const std::function<void()> &work, QWidget *parent)
+bool ErrorBox::guard(const std::function<void()> &work, QWidget *parent) const
 {
     try {
         work();
@@ -98,11 +92,6 @@ bool ErrorBox::guard(const std::function<void()> &work, QWidget *parent)
         showError(QString::fromLocal8Bit(error.what()), parent);
     }
     return false;
-}
-
-void ErrorBox::setPresenter(Presenter newPresenter)
-{
-    presenter() = std::move(newPresenter);
 }
 
 } // namespace vitrana

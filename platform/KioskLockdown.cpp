@@ -32,13 +32,13 @@ const KioskLockdown::Rules &KioskLockdown::rules()
     return current();
 }
 
-bool StaffGate::admit(QWidget *parent)
+bool StaffGate::admit(const ErrorBox &errors, QWidget *parent)
 {
     const KioskLockdown::Rules &rules = KioskLockdown::rules();
     if (!rules.locked)
         return true;
     if (rules.staffPinHash.isEmpty()) {
-        ErrorBox::showError(QStringLiteral("This kiosk has no staff PIN; set one with \"vitrana-catalog set-pin\""),
+        errors.showError(QStringLiteral("This kiosk has no staff PIN; set one with \"vitrana-catalog set-pin\""),
                             parent);
         return false;
     }
@@ -52,7 +52,7 @@ bool StaffGate::admit(QWidget *parent)
         return false;
     if (StaffPin::matches(rules.staffPinHash, dialog.textValue()))
         return true;
-    ErrorBox::showError(QStringLiteral("Wrong staff PIN"), parent);
+    errors.showError(QStringLiteral("Wrong staff PIN"), parent);
     return false;
 }
 

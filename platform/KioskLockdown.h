@@ -7,6 +7,7 @@ class QWidget;
 
 namespace vitrana {
 
+class ErrorBox;
 class Settings;
 
 // What kiosk mode keeps from a visitor: leaving the program, the staff's
@@ -42,7 +43,8 @@ public:
     // let anyone quit would hand the visitor the desktop behind it, and
     // the staff can still stop the service or set a PIN with the
     // catalogue tool.
-    static bool admit(QWidget *parent);
+    // Its refusals are shown in errors.
+    static bool admit(const ErrorBox &errors, QWidget *parent);
 };
 
 } // namespace vitrana

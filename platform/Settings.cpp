@@ -69,6 +69,11 @@ bool readableByOthers(const QFileInfo &info)
 }
 } // namespace
 
+Settings Settings::load(const QString &fileName, const ErrorBox &errors)
+{
+    return load(fileName, [&errors](const Error &refusal) { errors.showError(refusal.message()); });
+}
+
 QString Settings::defaultFileName()
 {
     return ProgramFolder::path() + QLatin1String(kFileName);
@@ -80,7 +85,7 @@ Settings Settings::load(const QString &fileName, const Refusal &refused)
         if (refused)
             refused(refusal);
         else
-            ErrorBox::showError(refusal.message());
+            ErrorBox().showError(refusal.message());
     };
     Settings settings;
     // The kiosk's service names the file node_exporter reads; a site's

@@ -10,6 +10,7 @@
 namespace vitrana {
 
 class Error;
+class ErrorBox;
 
 // The [Kiosk] group: how the browser behaves on an unattended screen.
 struct KioskSettings
@@ -56,7 +57,7 @@ public:
     static constexpr const char *kDefaultWebAddress = "www.korvel.com.tr";
     static constexpr const char *kDatabaseFile = "VITRANA.GDB";
 
-    // Told what was refused of the file; the default shows it in the error box.
+    // Told what was refused of the file; the default shows it in the modal error box.
     using Refusal = std::function<void(const Error &refusal)>;
 
     // A missing file gives the defaults. A file that cannot be read is
@@ -64,6 +65,8 @@ public:
     // others loses that password and keeps the rest. Either way the refusal
     // is reported and the environment's overrides still apply.
     static Settings load(const QString &fileName, const Refusal &refused = {});
+    // The same, a refusal shown in errors.
+    static Settings load(const QString &fileName, const ErrorBox &errors);
     static QString defaultFileName();
 
     QString userName() const { return m_userName; }

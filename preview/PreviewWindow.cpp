@@ -161,7 +161,7 @@ PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &p
                              QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      m_printers(printers), m_dialogs(services.dialogs)
+      m_printers(printers), m_dialogs(services.dialogs), m_errors(services.errors)
 {
     setObjectName(QStringLiteral("frView"));
     setWindowTitle(QStringLiteral("Preview"));
@@ -226,17 +226,17 @@ void PreviewWindow::loadPicture(const QString &path, const QSize &screenArea)
 
 void PreviewWindow::print()
 {
-    ErrorBox::guard([this] { printShownPicture(); }, this);
+    m_errors.guard([this] { printShownPicture(); }, this);
 }
 
 void PreviewWindow::save()
 {
-    ErrorBox::guard([this] { savePicture(); }, this);
+    m_errors.guard([this] { savePicture(); }, this);
 }
 
 void PreviewWindow::setUpPrinterPage()
 {
-    ErrorBox::guard([this] { setUpPage(); }, this);
+    m_errors.guard([this] { setUpPage(); }, this);
 }
 
 void PreviewWindow::printShownPicture()
@@ -345,8 +345,7 @@ void PreviewWindow::copyPicture(const QString &source, const QString &target)
 
 void PreviewWindow::notSaved(const QString &reason)
 {
-    ErrorBox::showMessage(QStringLiteral("Resim kaydedilmedi: %1.").arg(reason),
-                          productTitle(), this);
+    m_errors.showMessage(QStringLiteral("Resim kaydedilmedi: %1.").arg(reason), productTitle(), this);
 }
 
 void PreviewWindow::setUpPage()

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QString>
 
+#include "platform/ErrorBox.h"
+
 class QToolButton;
 
 namespace vitrana {
@@ -88,6 +90,7 @@ private:
     QToolButton *m_pageSetupButton;
     PrinterSettings &m_printers;
     DialogRunner m_dialogs;
+    ErrorBox m_errors;
     FittedPicture *m_picture;
     QString m_sourcePath;
     // The file's bytes as they were when the preview opened: the print is

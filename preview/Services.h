@@ -6,15 +6,16 @@
 #include <QString>
 
 #include "platform/DocumentOpener.h"
+#include "platform/ErrorBox.h"
 #include "preview/PreviewWindow.h"
 
 class QWidget;
 
 namespace vitrana {
 
-// What the window and its parts use to reach beyond themselves: the
-// desktop's opener, the preview and its dialogs, the settings file and the
-// catalogue tool. Made once where the program starts, given to the main
+// What the window and its parts use to reach beyond themselves: the error
+// box, the desktop's opener, the preview and its dialogs, the settings file
+// and the catalogue tool. Made once where the program starts, given to the main
 // window, which hands each part what it needs; a test gives its fakes the
 // same way. It lives in the lowest layer that knows all of its services.
 struct Services
@@ -23,6 +24,9 @@ struct Services
     using PreviewOpener = std::function<void(const PreviewCaptions &captions, const QString &path,
                                              const Services &services, QWidget *parent)>;
 
+    // Where errors and the program's messages are shown: by default the
+    // modal boxes.
+    ErrorBox errors;
     // Where documents and web addresses are handed on.
     DocumentOpener documents;
     // How a product picture is previewed: by default the modal preview window.

@@ -5,7 +5,8 @@
 
 namespace vitrana {
 
-CurrentRowKeeper::CurrentRowKeeper(Dataset *dataSet) : m_dataSet(dataSet), m_row(dataSet ? dataSet->currentRow() : -1)
+CurrentRowKeeper::CurrentRowKeeper(Dataset *dataSet, const ErrorBox &errors)
+    : m_dataSet(dataSet), m_row(dataSet ? dataSet->currentRow() : -1), m_errors(errors)
 {
 }
 
@@ -13,7 +14,7 @@ CurrentRowKeeper::~CurrentRowKeeper()
 {
     // Reached from a window's destructor inside an event handler: a
     // failure is shown, never thrown on.
-    ErrorBox::guard([this] { restore(); });
+    m_errors.guard([this] { restore(); });
 }
 
 void CurrentRowKeeper::restore()

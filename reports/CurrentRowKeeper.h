@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "platform/ErrorBox.h"
+
 namespace vitrana {
 
 class Dataset;
@@ -12,7 +14,8 @@ class Dataset;
 class CurrentRowKeeper
 {
 public:
-    explicit CurrentRowKeeper(Dataset *dataSet);
+    // A failure to put the row back when the keeper goes is shown in errors.
+    CurrentRowKeeper(Dataset *dataSet, const ErrorBox &errors);
     ~CurrentRowKeeper();
     CurrentRowKeeper(const CurrentRowKeeper &) = delete;
     CurrentRowKeeper &operator=(const CurrentRowKeeper &) = delete;
@@ -25,6 +28,7 @@ private:
     QPointer<Dataset> m_dataSet;
     int m_row;
     bool m_restored = false;
+    ErrorBox m_errors;
 };
 
 } // namespace vitrana

@@ -23,13 +23,13 @@ QString documentPath(const QString &pictureFolder, const QString &documentName)
 }
 
 void openProductDocument(DataModule &dm, Dataset &products, int column, const NoDocumentMessage &noDocument,
-                         const DocumentOpener &opener, QWidget *parent)
+                         const DocumentOpener &opener, const ErrorBox &errors, QWidget *parent)
 {
     Dataset *language = dm.languages();
     language->setRecNo(column);
     const QString document = products.fieldAsString(catalogue::productDocumentField(column));
     if (document.isEmpty()) {
-        ErrorBox::showMessage(noDocument.text, noDocument.caption, parent);
+        errors.showMessage(noDocument.text, noDocument.caption, parent);
         return;
     }
     opener.openFile(documentPath(language->fieldAsString(catalogue::kPictureFolderField), document));

@@ -9,6 +9,7 @@ namespace vitrana {
 class DataModule;
 class Dataset;
 class DocumentOpener;
+class ErrorBox;
 
 // Where a product's document lies: the program's folder, the language's
 // picture folder, then the document's file name, both as the catalogue
@@ -27,8 +28,8 @@ struct NoDocumentMessage
 // Opens the document of the current row of products in language column
 // `column`. The language row moves to that column, whose picture folder
 // holds the document; a product without a document name in it gets the
-// message instead. The document goes to opener.
+// message instead, in errors. The document goes to opener.
 void openProductDocument(DataModule &dm, Dataset &products, int column, const NoDocumentMessage &noDocument,
-                         const DocumentOpener &opener, QWidget *parent);
+                         const DocumentOpener &opener, const ErrorBox &errors, QWidget *parent);
 
 } // namespace vitrana

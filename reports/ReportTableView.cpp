@@ -57,8 +57,9 @@ void RowIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int 
     painter->restore();
 }
 
-ReportTableView::ReportTableView(const QString &name, ReportModel *model, bool sortable, QWidget *parent)
-    : QTableView(parent), m_model(model), m_sortable(sortable)
+ReportTableView::ReportTableView(const QString &name, ReportModel *model, bool sortable, const ErrorBox &errors,
+                                 QWidget *parent)
+    : QTableView(parent), m_model(model), m_sortable(sortable), m_errors(errors)
 {
     setObjectName(name);
     setVerticalHeader(new RowIndicatorHeader(this));
@@ -112,7 +113,7 @@ Dataset *ReportTableView::dataSet() const
 void ReportTableView::fetchAllWhenSorted()
 {
     if (isSortingEnabled() && horizontalHeader()->sortIndicatorSection() >= 0 && dataSet()->isOpen())
-        ErrorBox::guard([this] { dataSet()->fetchAll(); }, this);
+        m_errors.guard([this] { dataSet()->fetchAll(); }, this);
 }
 
 void ReportTableView::applyBuiltInLayout(const QList<ColumnSpec> &columns)
@@ -169,7 +170,7 @@ QMenu *ReportTableView::createColumnChooser(QWidget *parent)
 
 void ReportTableView::showColumnChooser(const QPoint &position)
 {
-    ErrorBox::guard(
+    m_errors.guard(
         [&] {
             QMenu *menu = createColumnChooser(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "platform/ErrorBox.h"
 #include "reports/ReportKind.h"
 
 class QMenu;
@@ -35,7 +36,9 @@ class ReportTableView : public QTableView
 {
     Q_OBJECT
 public:
-    ReportTableView(const QString &name, ReportModel *model, bool sortable, QWidget *parent = nullptr);
+    // Failures of its own actions are shown in errors.
+    ReportTableView(const QString &name, ReportModel *model, bool sortable, const ErrorBox &errors,
+                    QWidget *parent = nullptr);
 
     ReportModel *reportModel() const { return m_model; }
     Dataset *dataSet() const;
@@ -61,6 +64,7 @@ private:
     ReportModel *m_model;
     bool m_sortable;
     QHash<int, int> m_widths;
+    ErrorBox m_errors;
 };
 
 } // namespace vitrana

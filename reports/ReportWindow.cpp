@@ -33,11 +33,13 @@ QStringList fieldsOf(const QList<ColumnSpec> &columns)
 }
 } // namespace
 
-ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, const DocumentOpener &documents, QWidget *parent)
+ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, const DocumentOpener &documents,
+                           const ErrorBox &errors, QWidget *parent)
     : QDialog(parent),
       m_kind(kind),
       m_dm(&DataModule::require(dm)),
       m_documents(documents),
+      m_errors(errors),
       m_category((dm->*kind.categoryDataSet)()),
       m_product((dm->*kind.productDataSet)())
 {
@@ -61,8 +63,8 @@ ReportWindow::ReportWindow(const ReportKind &kind, DataModule *dm, const Documen
     auto *productModel = new ReportModel(m_product, fieldsOf(kind.productColumns), this);
     productModel->setLookup(kind.linkField, m_category, kind.keyField, kind.lookupNameField);
 
-    m_categoryView = new ReportTableView(kind.categoryView, categoryModel, kind.sortable);
-    m_productView = new ReportTableView(kind.productView, productModel, kind.sortable);
+    m_categoryView = new ReportTableView(kind.categoryView, categoryModel, kind.sortable, m_errors);
+    m_productView = new ReportTableView(kind.productView, productModel, kind.sortable, m_errors);
     m_categoryView->applyBuiltInLayout(kind.categoryColumns);
     m_productView->applyBuiltInLayout(kind.productColumns);
 
@@ -125,11 +127,11 @@ void ReportWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous() && !m_languageRow)
-        m_languageRow.emplace(m_dm->languages());
+        m_languageRow.emplace(m_dm->languages(), m_errors);
     if (m_shown)
         return;
     m_shown = true;
-    ErrorBox::guard([this] { openLists(); }, this);
+    m_errors.guard([this] { openLists(); }, this);
 }
 
 void ReportWindow::hideEvent(QHideEvent *event)
@@ -138,7 +140,7 @@ void ReportWindow::hideEvent(QHideEvent *event)
     // plain hide); a hide the window system makes, such as minimising,
     // does not close it.
     if (!event->spontaneous() && m_languageRow) {
-        ErrorBox::guard([this] { m_languageRow->restore(); }, this);
+        m_errors.guard([this] { m_languageRow->restore(); }, this);
         m_languageRow.reset();
     }
     QDialog::hideEvent(event);
@@ -155,7 +157,7 @@ void ReportWindow::openLists()
 
 void ReportWindow::done(int result)
 {
-    ErrorBox::guard([this] { saveLayouts(); }, this);
+    m_errors.guard([this] { saveLayouts(); }, this);
     QDialog::done(result);
 }
 
@@ -180,7 +182,7 @@ void ReportWindow::keyPressEvent(QKeyEvent *event)
 
 void ReportWindow::chooseCategory()
 {
-    ErrorBox::guard(
+    m_errors.guard(
         [this] {
             m_pages->setCurrentIndex(1);
             m_product->close();
@@ -202,12 +204,12 @@ void ReportWindow::closeFromCategories()
 
 void ReportWindow::backToCategories()
 {
-    ErrorBox::guard([this] { m_pages->setCurrentIndex(0); }, this);
+    m_errors.guard([this] { m_pages->setCurrentIndex(0); }, this);
 }
 
 void ReportWindow::documentButtonClicked(const QModelIndex &index)
 {
-    ErrorBox::guard(
+    m_errors.guard(
         [&] {
             const auto *model = m_productView->reportModel();
             const int slot = documentColumnSlot(model->fieldAt(index.column()));
@@ -223,7 +225,7 @@ void ReportWindow::openDocument(int slot)
 {
     openProductDocument(*m_dm, *m_product, slot,
                         {QStringLiteral("Önce PDF dosya ismini seçiniz."), QStringLiteral("PDF Seçiniz")}, m_documents,
-                        this);
+                        m_errors, this);
 }
 
 } // namespace vitrana

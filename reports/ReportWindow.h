@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "platform/DocumentOpener.h"
+#include "platform/ErrorBox.h"
 #include "reports/CurrentRowKeeper.h"
 #include "reports/ReportKind.h"
 
@@ -30,8 +31,9 @@ class ReportWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Product documents go to documents.
-    ReportWindow(const ReportKind &kind, DataModule *dm, const DocumentOpener &documents, QWidget *parent = nullptr);
+    // Product documents go to documents; failures are shown in errors.
+    ReportWindow(const ReportKind &kind, DataModule *dm, const DocumentOpener &documents, const ErrorBox &errors,
+                 QWidget *parent = nullptr);
 
     const ReportKind &kind() const { return m_kind; }
 
@@ -59,6 +61,7 @@ private:
     const ReportKind &m_kind;
     DataModule *m_dm;
     DocumentOpener m_documents;
+    ErrorBox m_errors;
     Dataset *m_category;
     Dataset *m_product;
     QStackedWidget *m_pages = nullptr;
@@ -75,8 +78,9 @@ class SectorReportWindow : public ReportWindow
 {
     Q_OBJECT
 public:
-    SectorReportWindow(DataModule *dm, const DocumentOpener &documents, QWidget *parent = nullptr)
-        : ReportWindow(sectorReport(), dm, documents, parent)
+    SectorReportWindow(DataModule *dm, const DocumentOpener &documents, const ErrorBox &errors,
+                       QWidget *parent = nullptr)
+        : ReportWindow(sectorReport(), dm, documents, errors, parent)
     {
     }
 };
@@ -86,8 +90,9 @@ class GroupReportWindow : public ReportWindow
 {
     Q_OBJECT
 public:
-    GroupReportWindow(DataModule *dm, const DocumentOpener &documents, QWidget *parent = nullptr)
-        : ReportWindow(groupReport(), dm, documents, parent)
+    GroupReportWindow(DataModule *dm, const DocumentOpener &documents, const ErrorBox &errors,
+                      QWidget *parent = nullptr)
+        : ReportWindow(groupReport(), dm, documents, errors, parent)
     {
     }
 };

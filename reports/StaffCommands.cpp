@@ -17,9 +17,9 @@
 namespace vitrana {
 
 StaffCommands::StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot,
-                             const DocumentOpener &documents, QObject *parent)
+                             const DocumentOpener &documents, const ErrorBox &errors, QObject *parent)
     : QObject(parent), m_dm(dm), m_mainWindow(mainWindow), m_languageSlot(std::move(languageSlot)),
-      m_documents(documents)
+      m_documents(documents), m_errors(errors)
 {
 }
 
@@ -30,11 +30,11 @@ DataModule *StaffCommands::dataModule() const
 
 void StaffCommands::openSectorReport()
 {
-    if (!StaffGate::admit(m_mainWindow))
+    if (!StaffGate::admit(m_errors, m_mainWindow))
         return;
-    ErrorBox::guard(
+    m_errors.guard(
         [this] {
-            SectorReportWindow frRSector(dataModule(), m_documents, m_mainWindow);
+            SectorReportWindow frRSector(dataModule(), m_documents, m_errors, m_mainWindow);
             frRSector.exec();
         },
         m_mainWindow);
@@ -42,11 +42,11 @@ void StaffCommands::openSectorReport()
 
 void StaffCommands::openGroupReport()
 {
-    if (!StaffGate::admit(m_mainWindow))
+    if (!StaffGate::admit(m_errors, m_mainWindow))
         return;
-    ErrorBox::guard(
+    m_errors.guard(
         [this] {
-            GroupReportWindow frRGroup(dataModule(), m_documents, m_mainWindow);
+            GroupReportWindow frRGroup(dataModule(), m_documents, m_errors, m_mainWindow);
             frRGroup.exec();
         },
         m_mainWindow);
@@ -54,7 +54,7 @@ void StaffCommands::openGroupReport()
 
 void StaffCommands::quitFromCatalogue()
 {
-    if (!StaffGate::admit(m_mainWindow))
+    if (!StaffGate::admit(m_errors, m_mainWindow))
         return;
     // Leaving must work exactly when the catalogue is gone: the catalogue
     // is given a short while to end its transaction, a failure is logged,
@@ -82,16 +82,16 @@ void StaffCommands::quitFromCatalogue()
 
 void StaffCommands::openSectorProductDocument()
 {
-    if (!StaffGate::admit(m_mainWindow))
+    if (!StaffGate::admit(m_errors, m_mainWindow))
         return;
-    ErrorBox::guard(
+    m_errors.guard(
         [this] {
             DataModule *dm = dataModule();
             const int slot = m_languageSlot ? m_languageSlot() : 0;
             if (slot != 1 && slot != 2)
                 return;
             openProductDocument(*dm, *dm->sectorProducts(), slot, {QStringLiteral("PDF dosyası bulunamadı."), QString()},
-                                m_documents, m_mainWindow);
+                                m_documents, m_errors, m_mainWindow);
         },
         m_mainWindow);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "platform/DocumentOpener.h"
+#include "platform/ErrorBox.h"
 
 class QWidget;
 
@@ -24,9 +25,9 @@ public:
     using LanguageSlotSource = std::function<int()>;
 
     // dm may be null (the client library is missing) and be set later.
-    // Documents go to documents.
+    // Documents go to documents; failures and refusals are shown in errors.
     StaffCommands(DataModule *dm, QWidget *mainWindow, LanguageSlotSource languageSlot, const DocumentOpener &documents,
-                  QObject *parent = nullptr);
+                  const ErrorBox &errors, QObject *parent = nullptr);
 
     void setDataModule(DataModule *dm) { m_dm = dm; }
     // Binds the commands to their keys in the main window: keys a visitor
@@ -51,6 +52,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     LanguageSlotSource m_languageSlot;
     DocumentOpener m_documents;
+    ErrorBox m_errors;
 };
 
 } // namespace vitrana

@@ -3,7 +3,7 @@
 // Shared by the tests and the benchmarks, so it needs no QtTest: a
 // sandboxed program folder with a real catalogue made by the catalogue
 // writer, pictures written as real JPEG files, and guards that set the
-// program's process-wide hooks only for as long as they live.
+// program's process-wide settings only for as long as they live.
 
 #include <memory>
 #include <optional>
@@ -25,80 +25,59 @@
 #include "data/FbClient.h"
 #include "platform/DocumentOpener.h"
 #include "platform/Error.h"
-#include "platform/ErrorBox.h"
 #include "platform/ProgramFolder.h"
 #include "preview/PreviewWindow.h"
 
 namespace vitrana::test {
 
-// Sets one process-wide hook while it lives and puts back what was there
-// before, so a test that stops half-way cannot leave its hook to the next.
-// Hook says how the setting is read and written.
-template<typename Hook>
-class HookGuard
+// The Firebird client library's name, set while the guard lives; the name
+// before is put back, so a test that stops half-way cannot leave its
+// library to the next.
+class LibraryNameGuard
 {
 public:
-    template<typename Value>
-    explicit HookGuard(Value &&value) : m_previous(Hook::current())
+    explicit LibraryNameGuard(const QString &name) : m_previous(FbClient::libraryName())
     {
-        Hook::set(std::forward<Value>(value));
+        FbClient::setLibraryName(name);
     }
-    ~HookGuard() { Hook::set(std::move(m_previous)); }
+    ~LibraryNameGuard() { FbClient::setLibraryName(m_previous); }
 
-    HookGuard(const HookGuard &) = delete;
-    HookGuard &operator=(const HookGuard &) = delete;
+    LibraryNameGuard(const LibraryNameGuard &) = delete;
+    LibraryNameGuard &operator=(const LibraryNameGuard &) = delete;
 
 private:
-    typename Hook::Value m_previous;
+    QString m_previous;
 };
 
-namespace hooks {
-
-// The program cannot hand out the callbacks it holds; they are only ever
-// set by tests, so "before" is the program's own default: none.
-template<typename Callback, auto setter>
-struct CallbackHook
+// The program folder, set while the guard lives. An empty path means the
+// folder of the executable; the one set is remembered here, as the program
+// only hands out the folder it resolved, so nesting guards keep the outer
+// folder and the outermost puts the default back.
+class ProgramFolderGuard
 {
-    using Value = Callback;
-    static Value current() { return Value(); }
-    template<typename Given>
-    static void set(Given &&callback)
+public:
+    explicit ProgramFolderGuard(const QString &path) : m_previous(std::exchange(current(), path))
     {
-        setter(std::forward<Given>(callback));
-    }
-};
-
-struct LibraryName
-{
-    using Value = QString;
-    static Value current() { return FbClient::libraryName(); }
-    static void set(const QString &name) { FbClient::setLibraryName(name); }
-};
-
-// An empty path means the folder of the executable; the stored one is
-// read back as it was set only while one is set, so nesting guards keep
-// the outer folder and the outermost puts the default back.
-struct ProgramPath
-{
-    using Value = QString;
-    static Value &stored()
-    {
-        static Value path;
-        return path;
-    }
-    static Value current() { return stored(); }
-    static void set(const QString &path)
-    {
-        stored() = path;
         ProgramFolder::setPath(path);
     }
+    ~ProgramFolderGuard()
+    {
+        current() = m_previous;
+        ProgramFolder::setPath(m_previous);
+    }
+
+    ProgramFolderGuard(const ProgramFolderGuard &) = delete;
+    ProgramFolderGuard &operator=(const ProgramFolderGuard &) = delete;
+
+private:
+    static QString &current()
+    {
+        static QString path;
+        return path;
+    }
+
+    QString m_previous;
 };
-
-} // namespace hooks
-
-using PresenterGuard = HookGuard<hooks::CallbackHook<ErrorBox::Presenter, &ErrorBox::setPresenter>>;
-using LibraryNameGuard = HookGuard<hooks::LibraryName>;
-using ProgramFolderGuard = HookGuard<hooks::ProgramPath>;
 
 // A program folder of its own for one test or benchmark: embedded Firebird
 // lets only one process open a database file, so tests never share one.

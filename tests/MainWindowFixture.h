@@ -3,6 +3,8 @@
 // A catalogue with three languages, two groups, two sectors and three
 // products, and helpers that drive the main window by object name.
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -33,7 +35,8 @@ struct Catalogue
     int lamp = 0;
 };
 
-// Records the boxes the program would show.
+// Records the boxes the program would show: the window and its parts are
+// given its error box, or services that carry it.
 struct Boxes
 {
     struct Shown
@@ -42,10 +45,31 @@ struct Boxes
         QString caption;
         QString text;
     };
-    QList<Shown> shown;
-    PresenterGuard presenter{[this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
-        shown.append({kind, caption, text});
-    }};
+
+    Boxes() = default;
+    Boxes(const Boxes &) = delete;
+    Boxes &operator=(const Boxes &) = delete;
+
+    // The record is shared with the boxes handed out: a box shown from the
+    // event loop after the test let go of its recorder lands where nobody
+    // looks, never in freed memory.
+    ErrorBox errorBox() const
+    {
+        return ErrorBox([record = m_record](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+            record->append({kind, caption, text});
+        });
+    }
+    Services services(Services given = Services()) const
+    {
+        given.errors = errorBox();
+        return given;
+    }
+
+private:
+    std::shared_ptr<QList<Shown>> m_record = std::make_shared<QList<Shown>>();
+
+public:
+    const QList<Shown> &shown = *m_record;
 
     QStringList errors() const
     {
@@ -129,10 +153,11 @@ inline Services recordingPreviews(QStringList &previewed, Services services = Se
     return services;
 }
 
+// Starts the window with the given services, its boxes recorded in boxes.
 inline void startWindow(std::unique_ptr<MainWindow> &window, const Boxes &boxes,
                         const Services &services = Services())
 {
-    window = std::make_unique<MainWindow>(services);
+    window = std::make_unique<MainWindow>(boxes.services(services));
     showAndSettle(*window);
     QCOMPARE(boxes.errors(), QStringList());
 }

@@ -185,7 +185,7 @@ class AccessibilityTest : public QObject
             m_window.reset();
             m_sandbox->writeFile(QStringLiteral("vitrana.ini"), settings);
             m_previewed.clear();
-            m_window = std::make_unique<MainWindow>(recordingPreviews(m_previewed));
+            m_window = std::make_unique<MainWindow>(m_boxes->services(recordingPreviews(m_previewed)));
             m_said.clear();
             aids().readAloud().setSpeaker(std::make_unique<RecordingSpeaker>(&m_said));
             showAndSettle(*m_window);

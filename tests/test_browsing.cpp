@@ -70,7 +70,7 @@ class BrowsingTest : public QObject
             }
             writer->commit();
             writer.reset();
-            m_window = std::make_unique<MainWindow>();
+            m_window = std::make_unique<MainWindow>(m_boxes->services());
             showAndSettle(*m_window);
             QCOMPARE(m_boxes->errors(), QStringList());
         });
@@ -246,7 +246,7 @@ private Q_SLOTS:
         m_sandbox.reset();
         m_sandbox = std::make_unique<Sandbox>();
         fillCatalogue(*m_sandbox, {QStringLiteral("TR"), QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("ES")});
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_boxes->services());
         showAndSettle(*m_window);
         click(&window(), QStringLiteral("btMIspanyolca"));
         click(&window(), QStringLiteral("btUrunGruplari"));

@@ -66,7 +66,7 @@ class CatalogueUpdateTest : public QObject
         m_window.reset();
         Services services;
         services.catalogueTool = checkTool;
-        m_window = std::make_unique<MainWindow>(services);
+        m_window = std::make_unique<MainWindow>(m_boxes->services(services));
         showAndSettle(*m_window);
         QCOMPARE(languageCaption(), QStringLiteral("Language TR"));
     }

@@ -745,7 +745,9 @@ private Q_SLOTS:
     // announces it once and attaches again by itself.
     void lostConnectionComesBackByItself()
     {
-        m_dm = std::make_unique<DataModule>();
+        // The failed read's box is not what this test looks at.
+        const ErrorBox quiet([](ErrorBox::Kind, const QString &, const QString &) {});
+        m_dm = std::make_unique<DataModule>(Transaction::Mode::ReadOnly, quiet);
         CatalogueLink link(m_dm->database());
         link.setPauseScale(0.05);
         QSignalSpy attached(&link, &CatalogueLink::attached);
@@ -755,7 +757,6 @@ private Q_SLOTS:
         m_dm->languages()->open();
 
         endOtherAttachments(m_sandbox->databasePath());
-        const PresenterGuard quiet([](ErrorBox::Kind, const QString &, const QString &) {});
         bool raisedAsLost = false;
         try {
             m_dm->languages()->reopen();

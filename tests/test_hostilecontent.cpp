@@ -41,10 +41,11 @@ class HostileContentTest : public QObject
         m_sandbox->writeJpeg(QStringLiteral("NoImage.jpg"), QSize(124, 175), kNoImage);
     }
 
-    void openTheProduct()
+    // The product's page, its boxes recorded in boxes.
+    void openTheProduct(const Boxes &boxes)
     {
         checked([&] {
-            m_window = std::make_unique<MainWindow>(recordingPreviews(m_previewed));
+            m_window = std::make_unique<MainWindow>(boxes.services(recordingPreviews(m_previewed)));
             showAndSettle(*m_window);
             ProductPageDriver{*m_window}.open();
         });
@@ -81,7 +82,7 @@ private Q_SLOTS:
                 box->accept();
             },
             ModalDriver::Then::ActCloses);
-        ErrorBox::showError(QStringLiteral("<b>x</b> <img src=/dev/zero>"));
+        ErrorBox().showError(QStringLiteral("<b>x</b> <img src=/dev/zero>"));
         QVERIFY(seen);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shown, QStringLiteral("<b>x</b> <img src=/dev/zero>."));
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         makeCatalogue(name, QStringLiteral("P.pdf"), QStringLiteral("Pictures\\TR"));
         Boxes boxes;
-        openTheProduct();
+        openTheProduct(boxes);
         auto *label = child<QLabel>(m_window.get(), QStringLiteral("lbUrunAdi"));
         QVERIFY(label);
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -149,7 +150,7 @@ private Q_SLOTS:
         }
         QDir().mkpath(m_sandbox->path(QStringLiteral("Pictures/TR")));
         Boxes boxes;
-        openTheProduct();
+        openTheProduct(boxes);
         QCOMPARE(boxes.errors(), QStringList());
         QVERIFY(near(centreOf(picture(0)), kNoImage));
         QVERIFY(near(centreOf(picture(1)), kNoImage));

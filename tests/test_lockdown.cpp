@@ -66,13 +66,23 @@ int reportAsChild(int argc, char **argv, char **environment)
     return std::rename((target + ".part").c_str(), target.c_str()) == 0 && out ? 0 : 1;
 }
 
-struct LockdownHook
+// The kiosk's rules, set while the guard lives; the rules before are put
+// back, so a test that stops half-way cannot leave its lockdown to the next.
+class LockdownGuard
 {
-    using Value = KioskLockdown::Rules;
-    static Value current() { return KioskLockdown::rules(); }
-    static void set(Value rules) { KioskLockdown::setRules(std::move(rules)); }
+public:
+    explicit LockdownGuard(KioskLockdown::Rules rules) : m_previous(KioskLockdown::rules())
+    {
+        KioskLockdown::setRules(std::move(rules));
+    }
+    ~LockdownGuard() { KioskLockdown::setRules(m_previous); }
+
+    LockdownGuard(const LockdownGuard &) = delete;
+    LockdownGuard &operator=(const LockdownGuard &) = delete;
+
+private:
+    KioskLockdown::Rules m_previous;
 };
-using LockdownGuard = HookGuard<LockdownHook>;
 
 
 QByteArray readAll(const QString &path)
@@ -95,7 +105,16 @@ class LockdownTest : public QObject
 
     QByteArray m_pinHash;
     QList<QString> m_errors;
-    std::unique_ptr<PresenterGuard> m_presenter;
+    // Where the staff gate, the preview and the link show their refusals.
+    ErrorBox m_errorBox{[this](ErrorBox::Kind, const QString &, const QString &text) { m_errors << text; }};
+
+    // Services whose boxes are recorded in m_errors.
+    Services recordingServices() const
+    {
+        Services services;
+        services.errors = m_errorBox;
+        return services;
+    }
 
 private Q_SLOTS:
     void initTestCase() { m_pinHash = StaffPin::hash(QString::fromLatin1(kPin)); }
@@ -103,11 +122,7 @@ private Q_SLOTS:
     void init()
     {
         m_errors.clear();
-        m_presenter = std::make_unique<PresenterGuard>(
-            [this](ErrorBox::Kind, const QString &, const QString &text) { m_errors << text; });
     }
-
-    void cleanup() { m_presenter.reset(); }
 
     // The desktop's opener gets the file as one argument, no secrets and
     // none of the kiosk's blocked termination signals. This test program
@@ -236,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(!output.contains(kPin));
         QVERIFY(!readAll(settingsFile).contains(QByteArray("=") + kPin));
 
-        const Settings settings = Settings::load(settingsFile);
+        const Settings settings = Settings::load(settingsFile, m_errorBox);
         QCOMPARE(settings.webAddress(), QStringLiteral("www.example.com"));
         QVERIFY(StaffPin::matches(settings.staffPinHash(), QString::fromLatin1(kPin)));
         QVERIFY(!StaffPin::matches(settings.staffPinHash(), QStringLiteral("0000")));
@@ -268,7 +283,7 @@ private Q_SLOTS:
         QWidget mainWindow;
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-        StaffCommands commands(nullptr, &mainWindow, [] { return 1; }, DocumentOpener());
+        StaffCommands commands(nullptr, &mainWindow, [] { return 1; }, DocumentOpener(), m_errorBox);
         bool asked = false;
         {
             const auto modal = whenModal<QInputDialog>(
@@ -301,7 +316,7 @@ private Q_SLOTS:
     {
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, QString()});
         QWidget mainWindow;
-        StaffCommands commands(nullptr, &mainWindow, [] { return 1; }, DocumentOpener());
+        StaffCommands commands(nullptr, &mainWindow, [] { return 1; }, DocumentOpener(), m_errorBox);
         {
             const auto modal = whenModal<QInputDialog>(
                 [&](QInputDialog *dialog) {
@@ -350,7 +365,7 @@ private Q_SLOTS:
 
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, folder});
         bool saveOffered = false;
-        Services services;
+        Services services = recordingServices();
         services.dialogs = [&](QDialog &dialog) {
             [&] {
                 QVERIFY2(!qobject_cast<QFileDialog *>(&dialog), "a kiosk's save dialog shows the disk");
@@ -382,7 +397,7 @@ private Q_SLOTS:
     {
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, QString()});
         PrinterSettings printers;
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, Services());
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, recordingServices());
         QVERIFY(!view.findChild<QToolButton *>(QStringLiteral("btKayit"))->isVisibleTo(&view));
         QVERIFY(view.findChild<QToolButton *>(QStringLiteral("btYazdir"))->isVisibleTo(&view));
     }
@@ -396,7 +411,7 @@ private Q_SLOTS:
         QWidget page;
         auto *link = new LinkLabel(&page);
         link->setAddress(QStringLiteral("www.example.com/showroom?a=1"),
-                         DocumentOpener([&](const QUrl &url) { opened << url; }));
+                         DocumentOpener([&](const QUrl &url) { opened << url; }), m_errorBox);
         link->resize(400, 30);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -430,7 +445,7 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         const LockdownGuard lockdown(KioskLockdown::Rules{locked, m_pinHash, QString()});
         std::optional<bool> toFile;
-        Services services;
+        Services services = recordingServices();
         services.dialogs = [&](QDialog &dialog) {
             if (auto *print = qobject_cast<QPrintDialog *>(&dialog))
                 toFile = print->testOption(QAbstractPrintDialog::PrintToFile);

@@ -44,7 +44,8 @@ class LostAttachmentTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
-    std::optional<PresenterGuard> m_presenter;
+    // Where the datasets' failures would be shown.
+    ErrorBox m_errors{[this](ErrorBox::Kind, const QString &, const QString &text) { m_shown << text; }};
     std::unique_ptr<DataModule> m_dm;
     QStringList m_shown;
     int m_group = 0;
@@ -68,7 +69,6 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_presenter.emplace([this](ErrorBox::Kind, const QString &, const QString &text) { m_shown << text; });
         m_sandbox = std::make_unique<Sandbox>();
         m_sandbox->createCatalogue();
         auto writer = m_sandbox->writer();
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void init()
     {
         m_shown.clear();
-        m_dm = std::make_unique<DataModule>();
+        m_dm = std::make_unique<DataModule>(Transaction::Mode::ReadOnly, m_errors);
         m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
         m_dm->groupProducts()->setParamInt(QStringLiteral("Prm_Group_ID"), m_group);
         m_dm->groupProducts()->open();
@@ -101,7 +101,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_presenter.reset();
         m_sandbox.reset();
     }
 

@@ -115,7 +115,7 @@ private Q_SLOTS:
 
     void sortingAReportShowsOneMessage()
     {
-        SectorReportWindow report(m_window->dm(), DocumentOpener(), m_window.get());
+        SectorReportWindow report(m_window->dm(), DocumentOpener(), m_boxes->errorBox(), m_window.get());
         report.setModal(false);
         report.show();
         QVERIFY(QTest::qWaitForWindowExposed(&report));

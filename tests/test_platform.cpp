@@ -62,13 +62,12 @@ private Q_SLOTS:
         QStringList texts;
         bool after = false;
         {
-            const test::PresenterGuard presenter(
-                [&](ErrorBox::Kind, const QString &, const QString &text) { texts << text; });
-            QVERIFY(!ErrorBox::guard([&] {
+            const ErrorBox box([&](ErrorBox::Kind, const QString &, const QString &text) { texts << text; });
+            QVERIFY(!box.guard([&] {
                 throw Error(QStringLiteral("Broken"));
                 after = true;
             }));
-            QVERIFY(ErrorBox::guard([] {}));
+            QVERIFY(box.guard([] {}));
         }
         QCOMPARE(texts, QStringList{QStringLiteral("Broken.")});
         QVERIFY(!after);

@@ -88,7 +88,6 @@ class PreviewTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
-    std::optional<PresenterGuard> m_presenter;
     // The dialogs the previews open are answered by the test's runner of
     // the moment; without one they run as in the program.
     PreviewWindow::DialogRunner m_dialogRunner;
@@ -195,14 +194,15 @@ private Q_SLOTS:
         m_boxes.clear();
         m_dialogRunner = nullptr;
         m_services.dialogs = [this](QDialog &dialog) { return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec(); };
+        // The boxes the previews and the catalogue's datasets would show.
+        m_services.errors = ErrorBox([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+            m_boxes << Box{kind, caption, text};
+        });
         m_printers = std::make_unique<PrinterSettings>();
         // The arithmetic needs no catalogue.
         const QByteArray function(QTest::currentTestFunction());
         if (function == "fitOnThePage" || function == "roundingRules" || function == "fittedPicture")
             return;
-        m_presenter.emplace([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
-            m_boxes << Box{kind, caption, text};
-        });
         m_sandbox = std::make_unique<Sandbox>();
         m_sandbox->createCatalogue();
         {
@@ -213,7 +213,7 @@ private Q_SLOTS:
         }
         m_sandbox->writeJpeg(QStringLiteral("Pictures/EN/ABC-1000001.jpg"), QSize(1000, 2000), Qt::darkRed);
         m_sandbox->writeJpeg(QStringLiteral("Pictures/EN/ABC-1000002.jpg"), QSize(600, 400), Qt::darkGreen);
-        m_dm = std::make_unique<DataModule>();
+        m_dm = std::make_unique<DataModule>(Transaction::Mode::ReadOnly, m_services.errors);
         m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
         m_dm->languages()->open();
         m_dm->languages()->setRecNo(1);
@@ -222,7 +222,6 @@ private Q_SLOTS:
     void cleanup()
     {
         m_dialogRunner = nullptr;
-        m_presenter.reset();
         QCOMPARE(QDir::currentPath(), m_startDirectory);
         QVERIFY(!QApplication::overrideCursor());
         m_dm.reset();
@@ -730,7 +729,8 @@ private Q_SLOTS:
 
     void notSavedMessageIsThePreviewsOwnPlainBox()
     {
-        m_presenter.reset();
+        // The program's own box, not the recorder.
+        m_services.errors = ErrorBox();
         m_sandbox->writeFile(QStringLiteral("kept.jpg"), QByteArray("the visitor's own file"));
         chooseSaveName(m_sandbox->path(QStringLiteral("kept.jpg")));
         auto view = preview(first());

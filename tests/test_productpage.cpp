@@ -43,7 +43,7 @@ class ProductPageTest : public QObject
     {
         checked([&] {
             m_boxes = std::make_unique<Boxes>();
-            m_window = std::make_unique<MainWindow>(recordingPreviews(m_previewed));
+            m_window = std::make_unique<MainWindow>(m_boxes->services(recordingPreviews(m_previewed)));
             showAndSettle(*m_window);
         });
     }

@@ -83,7 +83,10 @@ class ReportsTest : public QObject
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
-    std::optional<PresenterGuard> m_presenter;
+    // What the windows and the catalogue's datasets would show: recorded.
+    ErrorBox m_errors{[this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
+        m_shown.append({kind, caption, text});
+    }};
     // What the windows hand to the desktop: recorded, taken unless a test
     // plays a desktop that cannot open it.
     DocumentOpener m_documents;
@@ -94,8 +97,8 @@ private:
     std::unique_ptr<ReportWindow> makeWindow(const QString &kind)
     {
         if (kind == QLatin1String("frRSector"))
-            return std::make_unique<SectorReportWindow>(m_dm.get(), m_documents);
-        return std::make_unique<GroupReportWindow>(m_dm.get(), m_documents);
+            return std::make_unique<SectorReportWindow>(m_dm.get(), m_documents, m_errors);
+        return std::make_unique<GroupReportWindow>(m_dm.get(), m_documents, m_errors);
     }
 
     std::unique_ptr<ReportWindow> showWindow(const QString &kind)
@@ -140,7 +143,7 @@ private:
 
     void connectDataModule(Transaction::Mode mode = Transaction::Mode::ReadOnly)
     {
-        m_dm = std::make_unique<DataModule>(mode);
+        m_dm = std::make_unique<DataModule>(mode, m_errors);
         m_dm->connectDatabase(m_sandbox->databasePath(), QStringLiteral("SYSDBA"), QString());
     }
 
@@ -148,12 +151,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         initResources();
-        m_presenter.emplace([this](ErrorBox::Kind kind, const QString &caption, const QString &text) {
-            m_shown.append({kind, caption, text});
-        });
     }
-
-    void cleanupTestCase() { m_presenter.reset(); }
 
     void init()
     {
@@ -618,7 +616,7 @@ private Q_SLOTS:
             m_dm->sectorProducts()->setParamInt("Prm_Sector_ID", m_dm->sectors()->fieldAsInt("SECTOR_ID"));
             m_dm->sectorProducts()->open();
             QWidget main;
-            StaffCommands commands(m_dm.get(), &main, [] { return 2; }, m_documents);
+            StaffCommands commands(m_dm.get(), &main, [] { return 2; }, m_documents, m_errors);
             commands.openSectorProductDocument();
         } else {
             auto window = showWindow("frRSector");
@@ -781,7 +779,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QWidget main;
         main.show();
-        StaffCommands commands(m_dm.get(), &main, [] { return 1; }, m_documents);
+        StaffCommands commands(m_dm.get(), &main, [] { return 1; }, m_documents, m_errors);
         QPointer<ReportWindow> seen;
         bool maximised = false;
         const auto modal = whenModal<ReportWindow>(
@@ -832,7 +830,7 @@ private Q_SLOTS:
         products->open();
         products->setCurrentRow(productRow);
         QWidget main;
-        StaffCommands commands(m_dm.get(), &main, [slot] { return slot; }, m_documents);
+        StaffCommands commands(m_dm.get(), &main, [slot] { return slot; }, m_documents, m_errors);
         commands.openSectorProductDocument();
         if (opened.isEmpty())
             QVERIFY(m_opened.isEmpty());
@@ -866,7 +864,7 @@ private Q_SLOTS:
         QFETCH(int, command);
         QWidget main;
         main.show();
-        StaffCommands commands(nullptr, &main, [] { return 1; }, m_documents);
+        StaffCommands commands(nullptr, &main, [] { return 1; }, m_documents, m_errors);
         switch (command) {
         case 1: commands.openSectorReport(); break;
         case 2: commands.openGroupReport(); break;
@@ -900,7 +898,7 @@ private Q_SLOTS:
         QWidget main;
         main.show();
         QVERIFY(QApplication::quitOnLastWindowClosed());
-        StaffCommands commands(m_dm.get(), &main, [] { return 1; }, m_documents);
+        StaffCommands commands(m_dm.get(), &main, [] { return 1; }, m_documents, m_errors);
         commands.quitFromCatalogue();
         QVERIFY(m_shown.isEmpty());
         QVERIFY(!main.isVisible());

@@ -83,7 +83,7 @@ class SearchTest : public QObject
     void startWindow(bool kiosk)
     {
         checked([&] {
-            m_window = std::make_unique<MainWindow>();
+            m_window = std::make_unique<MainWindow>(m_boxes->services());
             if (kiosk)
                 m_window->showOnScreen(true);
             showAndSettle(*m_window);

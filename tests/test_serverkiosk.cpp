@@ -52,7 +52,7 @@ class ServerKioskTest : public QObject
     {
         checked([&] {
             m_forwarder->setMode(mode);
-            m_window = std::make_unique<MainWindow>();
+            m_window = std::make_unique<MainWindow>(m_boxes->services());
             m_window->show();
             QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
             m_window->catalogueLink()->setPauseScale(0.05);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(list);
         const int before = list->model()->rowCount();
         QVERIFY(before < kProducts);
-        SectorReportWindow report(m_window->dm(), DocumentOpener(), m_window.get());
+        SectorReportWindow report(m_window->dm(), DocumentOpener(), m_boxes->errorBox(), m_window.get());
         report.setModal(false);
         report.show();
         QVERIFY(QTest::qWaitForWindowExposed(&report));

@@ -62,7 +62,7 @@ private Q_SLOTS:
         for (const QString &code : missingFolders)
             QVERIFY(QDir(sandbox.path(QStringLiteral("Pictures/") + code)).removeRecursively());
         Boxes boxes;
-        MainWindow window;
+        MainWindow window(boxes.services());
         showAndSettle(window);
         QCOMPARE(boxes.errors(), QStringList());
         QCOMPARE(currentPage(window), int(PageFlow::Home));
@@ -94,7 +94,7 @@ private Q_SLOTS:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QDir::tempPath());
         Boxes boxes;
-        MainWindow window;
+        MainWindow window(boxes.services());
         showAndSettle(window);
         QDir::setCurrent(previous);
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible());
@@ -106,7 +106,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         fillCatalogue(sandbox);
         Boxes boxes;
-        MainWindow window;
+        MainWindow window(boxes.services());
         QCOMPARE(window.windowTitle(), QStringLiteral("Korvel Vitrana Programı ") + builtVersion());
         QCOMPARE(window.size(), QSize(1053, 700));
     }
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         Boxes boxes;
-        MainWindow window;
+        MainWindow window(boxes.services());
         showAndSettle(window);
         window.catalogueLink()->setPauseScale(0.05);
         QTRY_COMPARE(boxes.errors().size(), 1);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         fillCatalogue(sandbox);
         const LibraryNameGuard library(QStringLiteral("libfbclient-absent.so.2"));
         Boxes boxes;
-        MainWindow window;
+        MainWindow window(boxes.services());
         showAndSettle(window);
         QCOMPARE(boxes.errors(),
                  QStringList{QStringLiteral("Firebird client library libfbclient-absent.so.2 not found in the path. "
@@ -156,8 +156,8 @@ private Q_SLOTS:
         QCOMPARE(currentPage(window), int(PageFlow::Home));
         QCOMPARE(visibleLanguageButtons(window), QStringList());
         // Later actions that need the catalogue fail with a message.
-        QVERIFY(!ErrorBox::guard([&] { window.openLanguage(1); }));
-        QVERIFY(!ErrorBox::guard([&] { window.showGroups(); }));
+        QVERIFY(!boxes.errorBox().guard([&] { window.openLanguage(1); }));
+        QVERIFY(!boxes.errorBox().guard([&] { window.showGroups(); }));
         QCOMPARE(boxes.errors().size(), 3);
         QVERIFY(boxes.errors().last().startsWith(QStringLiteral("Katalog veritabanı kullanılamıyor")));
         click(&window, QStringLiteral("btExit"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         Services services;
         services.documents = DocumentOpener([&](const QUrl &url) { urls << url; });
         Boxes boxes;
-        MainWindow window(services);
+        MainWindow window(boxes.services(services));
         showAndSettle(window);
         auto *link = child<QLabel>(&window, QStringLiteral("cxHyperLinkEdit2"));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));

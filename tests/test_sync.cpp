@@ -476,7 +476,7 @@ private Q_SLOTS:
         services.settingsFile = settingsFile;
         services.catalogueTool = QStringLiteral(VITRANA_CATALOG_TOOL);
         Boxes boxes;
-        MainWindow window(services);
+        MainWindow window(boxes.services(services));
         showAndSettle(window);
         const auto language = [&] { return child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->text(); };
         QCOMPARE(language(), QStringLiteral("Language TR"));
