@@ -151,6 +151,18 @@ public:
 
     QProcess &process() { return m_process; }
     QString pid() const { return QString::number(m_process.processId()); }
+    // For a failure's message: whether it still runs, and what it said.
+    QString state()
+    {
+        m_said += QString::fromLocal8Bit(m_process.readAllStandardError() + m_process.readAllStandardOutput());
+        const QString running = m_process.state() == QProcess::NotRunning
+                                    ? QStringLiteral("ended (exit %1, %2)")
+                                          .arg(m_process.exitCode())
+                                          .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                                            : QStringLiteral("normally"))
+                                    : QStringLiteral("running");
+        return QStringLiteral("the browser is %1; it said: %2").arg(running, m_said.right(400));
+    }
 
     // The files the process holds open, as /proc shows them.
     QStringList openFiles() const
@@ -164,6 +176,7 @@ public:
 
 private:
     QProcess m_process;
+    QString m_said;
 };
 
 QString runTool(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment,
@@ -212,6 +225,13 @@ public:
         }
         m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
         return true;
+    }
+
+    QString serverState() const
+    {
+        return m_server.state() == QProcess::NotRunning
+                   ? QStringLiteral("ended (exit %1, %2)").arg(m_server.exitCode()).arg(m_server.exitStatus())
+                   : QStringLiteral("running");
     }
 
     QProcessEnvironment environment() const
@@ -730,7 +750,11 @@ private Q_SLOTS:
         QStringList both{mainWindowTitle(), kTitle};
         both.sort();
         QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), both, kTimeLimit);
-        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), QStringList{mainWindowTitle()}, kTimeLimit);
+        QStringList seen;
+        QTRY_VERIFY2_WITH_TIMEOUT((seen = display.titles(browser)) == QStringList{mainWindowTitle()},
+                                  qPrintable(QStringLiteral("windows seen: [%1]; the X server is %2; %3")
+                                                 .arg(seen.join(QStringLiteral(", ")), display.serverState(), browser.state())),
+                                  kTimeLimit);
         QCOMPARE(display.geometry(display.windows(browser).value(mainWindowTitle())), QRect(QPoint(), display.size()));
     }
 
