@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVITRANA_BENCHMARKS=ON
-cmake --build build -j2
+cmake --build build -j"$(bash scripts/build-jobs.sh)"
 
 export QT_QPA_PLATFORM=offscreen
 # bench_soak needs a Firebird server; it is ended however the run ends.

@@ -20,7 +20,7 @@ mkdir -p "$work/corpus"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVITRANA_FUZZ=ON -DVITRANA_SANITIZE= -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target jpeg_fuzz make-jpeg-bombs
+cmake --build "$build" -j"$(bash "$root/scripts/build-jobs.sh")" --target jpeg_fuzz make-jpeg-bombs
 
 cp "$root"/tests/fuzz/seeds/*.jpg "$work/corpus/"
 rm -rf "$work/bombs"

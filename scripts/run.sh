@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
-jobs="$(nproc)"
+jobs="$(bash scripts/build-jobs.sh)"
 
 bash scripts/install-deps.sh
 echo "run.sh: dependencies ready after $((SECONDS - started)) s"

@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 fuzz_seconds="${1:-60}"
-jobs=2
+jobs="$(bash scripts/build-jobs.sh)"
 started=$SECONDS
 
 step() {

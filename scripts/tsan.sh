@@ -18,7 +18,7 @@ tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|brow
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=thread \
     -DVITRANA_BENCHMARKS=OFF
-cmake --build build-tsan -j2
+cmake --build build-tsan -j"$(bash scripts/build-jobs.sh)"
 
 export QT_QPA_PLATFORM=offscreen
 # The server tests need the project's Firebird server, as in the full check;
