@@ -79,15 +79,24 @@ void OstreeRepository::setConfig(const QString &key, const QString &value) const
 
 QString OstreeRepository::commit(const CommitRequest &request) const
 {
-    QStringList arguments{QStringLiteral("commit"),
-                          request.treeRef.isEmpty() ? QStringLiteral("--tree=dir=") + request.folder
-                                                    : QStringLiteral("--tree=ref=") + request.treeRef,
-                          QStringLiteral("--subject=") + request.subject,
-                          // Ours, not the publisher's: a kiosk's user owns what it checks out.
-                          QStringLiteral("--owner-uid=0"), QStringLiteral("--owner-gid=0"),
-                          QStringLiteral("--canonical-permissions"), QStringLiteral("--no-xattrs"),
-                          // What a kiosk still needs of a commit, before it pulls it.
-                          QStringLiteral("--generate-sizes")};
+    QStringList arguments{QStringLiteral("commit"), QStringLiteral("--subject=") + request.subject};
+    if (request.treeRef.isEmpty()) {
+        arguments << QStringLiteral("--tree=dir=") + request.folder
+                  // Ours, not the publisher's: a kiosk's user owns what it checks out.
+                  << QStringLiteral("--owner-uid=0") << QStringLiteral("--owner-gid=0")
+                  << QStringLiteral("--canonical-permissions") << QStringLiteral("--no-xattrs")
+                  // What a kiosk still needs of a commit, before it pulls it.
+                  << QStringLiteral("--generate-sizes");
+        if (!request.parent.isEmpty())
+            arguments << QStringLiteral("--parent=") + request.parent;
+    } else {
+        // A stored tree is ours already. Any of the options above would
+        // walk it again, taking every file out of the archive and
+        // compressing it anew, as long as the first commit took; so its
+        // sizes are kept from the commit that stored it, made the parent.
+        arguments << QStringLiteral("--tree=ref=") + request.treeRef << QStringLiteral("--parent=") + request.treeRef
+                  << QStringLiteral("--keep-metadata=ostree.sizes");
+    }
     arguments << (request.branch.isEmpty() ? QStringLiteral("--orphan") : QStringLiteral("--branch=") + request.branch);
     if (request.time.isValid())
         arguments << QStringLiteral("--timestamp=") + request.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));

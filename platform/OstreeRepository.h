@@ -40,7 +40,8 @@ public:
     struct CommitRequest
     {
         QString folder;  // the files, or
-        QString treeRef; // the tree of a commit already stored
+        QString treeRef; // the tree of a commit already stored, which becomes the parent
+        QString parent;  // for files: the commit this one follows; empty: the branch's head, or none
         QString branch; // empty: a commit no branch points to
         QString subject;
         QDateTime time;

@@ -293,6 +293,33 @@ private Q_SLOTS:
         QCOMPARE(shown(kiosk), first);
     }
 
+    // A kiosk asks whether the summary changed by its time in whole
+    // seconds; a new summary no later than the one it replaced (written
+    // within the same second, or after the publisher's clock went back)
+    // looked unchanged and the kiosk kept the old version.
+    void eachSummaryIsLaterThanTheLast()
+    {
+        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        takeFirstVersion(kiosk);
+        const QDateTime ahead = QDateTime::currentDateTimeUtc().addSecs(5);
+        for (const QString &name : {QStringLiteral("summary"), QStringLiteral("summary.sig")}) {
+            QFile file(m_repository + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(ahead, QFileDevice::FileModificationTime));
+        }
+        changeOnePicture();
+        publishSigned();
+        for (const QString &name : {QStringLiteral("summary"), QStringLiteral("summary.sig")}) {
+            const QDateTime written = QFileInfo(m_repository + QLatin1Char('/') + name).lastModified().toUTC();
+            QVERIFY2(written.toSecsSinceEpoch() > ahead.toSecsSinceEpoch(),
+                     qPrintable(QStringLiteral("%1 written at %2, the last at %3")
+                                    .arg(name, written.toString(Qt::ISODate), ahead.toString(Qt::ISODate))));
+        }
+        const ToolRun taken = kiosk.sync();
+        QVERIFY2(outcomeName(taken) == QLatin1String("taken"), qPrintable(described(taken)));
+        QCOMPARE(shown(kiosk), published());
+    }
+
     void refusedUpdatesLeaveTheCatalogue_data()
     {
         QTest::addColumn<QString>("fault");

@@ -51,6 +51,37 @@ void refuseBlocking(const QString &folder)
                         .arg(folder, blocking.join(QStringLiteral("; "))));
 }
 
+// Kiosks and any cache between them ask the web server whether the
+// summary changed by its time, which is in whole seconds: a summary
+// rewritten within the second of the last one (or after the clock went
+// back) looked unchanged, and a kiosk went on with the old one, or with
+// the old one's signature on the new one. Each summary is made later than
+// the one it replaces.
+void keepSummaryNewer(const QString &repository, const QMap<QString, QDateTime> &before)
+{
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile file(repository + QLatin1Char('/') + it.key());
+        const QDateTime written = QFileInfo(file).lastModified().toUTC();
+        const qint64 last = it.value().toSecsSinceEpoch();
+        if (!written.isValid() || written.toSecsSinceEpoch() > last)
+            continue;
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(QDateTime::fromSecsSinceEpoch(last + 1, Qt::UTC),
+                                                                  QFileDevice::FileModificationTime))
+            throw Error(QStringLiteral("The time of \"%1\" cannot be set: %2").arg(file.fileName(), file.errorString()));
+    }
+}
+
+QMap<QString, QDateTime> summaryTimes(const QString &repository)
+{
+    QMap<QString, QDateTime> times;
+    for (const QString &name : {QStringLiteral("summary"), QStringLiteral("summary.sig")}) {
+        const QFileInfo info(repository + QLatin1Char('/') + name);
+        if (info.exists())
+            times.insert(name, info.lastModified().toUTC());
+    }
+    return times;
+}
+
 // Versions sort by their time; a publish within the same second as the
 // last one still comes after it, or kiosks would take it for a replay.
 QDateTime publishTime(const OstreeRepository &repository)
@@ -104,11 +135,14 @@ PublishReport CataloguePublisher::publish(const PublishRequest &request) const
     report.files = size.files;
 
     // The content is stored once; the published commit reuses its tree and
-    // names it by the checksum ostree gave it.
+    // names it by the checksum ostree gave it. The content's commit follows
+    // the last published one, so the branch's history still reaches every
+    // version through the two commits each publish makes.
     OstreeRepository::CommitRequest content;
     content.folder = folder;
     content.subject = QStringLiteral("Catalogue content");
     content.skipListFile = skipList.fileName();
+    content.parent = repository.resolve(QLatin1String(kBranch));
     const QString stored = repository.commit(content);
     const QString checksum = repository.contentChecksum(stored);
 
@@ -128,7 +162,9 @@ PublishReport CataloguePublisher::publish(const PublishRequest &request) const
     published.gpgHomedir = request.gpgHomedir;
     published.treeRef = stored;
     report.commit = repository.commit(published);
+    const QMap<QString, QDateTime> before = summaryTimes(repository.path());
     repository.updateSummary(request.gpgKey, request.gpgHomedir);
+    keepSummaryNewer(repository.path(), before);
     report.signedCommit = !request.gpgKey.isEmpty();
     return report;
 }
@@ -138,7 +174,12 @@ QList<OstreeRepository::Commit> CataloguePublisher::published(const QString &rep
     const OstreeRepository repository(QDir(repositoryPath).absolutePath());
     if (!repository.exists())
         throw Error(QStringLiteral("\"%1\" is no catalogue repository").arg(repositoryPath));
-    return repository.history(QLatin1String(kBranch));
+    QList<OstreeRepository::Commit> versions = repository.history(QLatin1String(kBranch));
+    // Between two versions stands the commit that stored the later one's files.
+    versions.removeIf([](const OstreeRepository::Commit &commit) {
+        return !commit.metadata.contains(QStringLiteral("vitrana.version"));
+    });
+    return versions;
 }
 
 QString CataloguePublisher::listing(const QList<OstreeRepository::Commit> &commits)
