@@ -177,6 +177,33 @@ int main(int argc, char **argv)
                   .arg(firstSeconds, 0, 'f', 2)
                   .arg(curlSeconds, 0, 'f', 2));
 
+        // The engine's own floor: ostree alone pulling the same commit into a
+        // new repository of the kiosk's kind. What an archive repository
+        // costs beyond curl (inflating and checksumming every object) is
+        // in it; what is left over it is the sync's own.
+        {
+            const QString bare = work.path() + QStringLiteral("/ostree-floor");
+            const QString repo = QStringLiteral("--repo=") + bare;
+            require(runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("init"), QStringLiteral("--mode=bare-user-only")}),
+                    QStringLiteral("ostree init"));
+            require(runProgram(QStringLiteral("ostree"),
+                               {repo, QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--set=gpg-verify=true"),
+                                QStringLiteral("--set=gpg-verify-summary=true"),
+                                QStringLiteral("--gpg-import=") + publisher.publicKeyFile(), QStringLiteral("floor"), source}),
+                    QStringLiteral("ostree remote add"));
+            const double pullSeconds = timed([&] {
+                require(runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("pull"), QStringLiteral("--bareuseronly-files"),
+                                                              QStringLiteral("floor"), QStringLiteral("vitrana/catalogue")}),
+                        QStringLiteral("ostree pull"));
+            });
+            print("first_sync_vs_ostree_pull", firstSeconds / pullSeconds, "<=1.2",
+                  QStringLiteral("(sync %1 s, ostree pull alone %2 s, which is %3 times curl)")
+                      .arg(firstSeconds, 0, 'f', 2)
+                      .arg(pullSeconds, 0, 'f', 2)
+                      .arg(pullSeconds / curlSeconds, 0, 'f', 1));
+            QDir(bare).removeRecursively();
+        }
+
         // The bandwidth bound: another kiosk's first sync held to a third of
         // the rate the first one reached unbounded, so the bound, not the
         // sync's own work, sets the pace. trickle counts in kilobytes of
