@@ -1,6 +1,7 @@
 #include "platform/OstreeRepository.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -205,6 +206,20 @@ void OstreeRepository::ensureRemote(const QString &name, const QString &url, con
     // Every commit and the summary must carry a signature of this key.
     runOrThrow({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--set=gpg-verify=true"),
                 QStringLiteral("--set=gpg-verify-summary=true"), QStringLiteral("--gpg-import=") + keyFile, name, url});
+}
+
+void OstreeRepository::forgetSummary(const QString &remote) const
+{
+    // ostree asks the server whether its kept summary is still current by
+    // the summary's time, in whole seconds: one rewritten within the
+    // second it was read looks unchanged, and the pull went on with the
+    // old one (the old head, or the old signature against the new
+    // summary). A summary and its signature are a few hundred bytes.
+    const QString kept = m_path + QStringLiteral("/tmp/cache/summaries/") + remote;
+    for (const QString &file : {kept, kept + QStringLiteral(".sig")}) {
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw Error(QStringLiteral("The kept summary \"%1\" cannot be removed").arg(file));
+    }
 }
 
 void OstreeRepository::pull(const QString &remote, const QString &branch, const PullOptions &options) const

@@ -80,6 +80,9 @@ public:
     // message when it cannot (unreachable, refused signature, a commit
     // older than the one held, a full disk).
     void pull(const QString &remote, const QString &branch, const PullOptions &options) const;
+    // Drops the remote's summary that ostree keeps between pulls, so the
+    // next pull reads the summary the server has now.
+    void forgetSummary(const QString &remote) const;
     // The commit's files into folder (which must not exist), hard-linked
     // to the repository's objects.
     void checkout(const QString &commit, const QString &folder) const;

@@ -320,6 +320,28 @@ private Q_SLOTS:
         QCOMPARE(shown(kiosk), published());
     }
 
+    // Whatever rewrites the summary (another tool, a hand-run "ostree
+    // summary -u") may do it within the second a kiosk read it: the same
+    // time and size, which the web server takes for the same file.
+    void summaryRewrittenWithinTheSecondIsRead()
+    {
+        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        takeFirstVersion(kiosk);
+        QMap<QString, QDateTime> read;
+        for (const QString &name : {QStringLiteral("summary"), QStringLiteral("summary.sig")})
+            read.insert(name, QFileInfo(m_repository + QLatin1Char('/') + name).lastModified());
+        changeOnePicture();
+        publishSigned();
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            QFile file(m_repository + QLatin1Char('/') + it.key());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(it.value(), QFileDevice::FileModificationTime));
+        }
+        const ToolRun taken = kiosk.sync();
+        QVERIFY2(outcomeName(taken) == QLatin1String("taken"), qPrintable(described(taken)));
+        QCOMPARE(shown(kiosk), published());
+    }
+
     void refusedUpdatesLeaveTheCatalogue_data()
     {
         QTest::addColumn<QString>("fault");

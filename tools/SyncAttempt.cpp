@@ -224,7 +224,9 @@ SyncOutcome SyncAttempt::attempt()
         }
     };
 
-    // The signed commit alone first: what it is, and what it still needs.
+    // The signed commit alone first: what it is, and what it still needs;
+    // from the summary the server has now, which the full fetch then reuses.
+    repository.forgetSummary(QLatin1String(kRemote));
     fetch(true);
     const QString head = repository.resolve(remoteRef);
     if (head.isEmpty())
