@@ -14,6 +14,7 @@
 #include "app/KeyboardNavigation.h"
 #include "app/KeyboardUse.h"
 #include "app/ListPage.h"
+#include "app/PageFlow.h"
 #include "app/ProductPage.h"
 #include "app/ReadAloud.h"
 #include "app/SearchPage.h"
@@ -24,8 +25,8 @@
 namespace vitrana {
 
 AccessibilityAids::AccessibilityAids(const AccessibilitySettings &settings, BrowsingSession &session,
-                                     DesignStage &stage, QStackedWidget &pages, QWidget &window)
-    : QObject(&window), m_mode(session.accessibility()), m_pages(pages), m_window(window),
+                                     DesignStage &stage, PageFlow &flow, QStackedWidget &pages, QWidget &window)
+    : QObject(&window), m_mode(session.accessibility()), m_flow(flow), m_pages(pages), m_window(window),
       m_button(new AccessibilityButton(&pages)), m_panel(new AccessibilityPanel(m_mode, &pages)),
       m_look(std::make_unique<AccessibleLook>(stage, window)), m_readAloud(new ReadAloud(&pages, this)),
       m_keys(new KeyboardNavigation(&window, &pages)), m_keyboardUse(new KeyboardUse(&window))
@@ -59,9 +60,20 @@ AccessibilityAids::AccessibilityAids(const AccessibilitySettings &settings, Brow
         m_readAloud->titleChanged();
     });
 
-    if (auto *search = pages.findChild<SearchPage *>())
+    for (int page = PageFlow::Home; page <= PageFlow::Search; ++page) {
+        if (QWidget *built = flow.panel(PageFlow::Page(page)))
+            watchPage(built);
+    }
+    connect(&flow, &PageFlow::pageBuilt, this, [this](PageFlow::Page, QWidget *page) { watchPage(page); });
+    nameControls();
+    m_mode.setSettings(settings);
+}
+
+void AccessibilityAids::watchPage(QWidget *page)
+{
+    if (auto *search = qobject_cast<SearchPage *>(page))
         m_readAloud->watchResults(search->list());
-    if (auto *product = pages.findChild<ProductPage *>()) {
+    if (auto *product = qobject_cast<ProductPage *>(page)) {
         // Each product the page shows, opened or swiped to, is named once
         // its pictures are there.
         connect(product, &ProductPage::picturesShown, m_readAloud, [this, product] {
@@ -73,13 +85,16 @@ AccessibilityAids::AccessibilityAids(const AccessibilitySettings &settings, Brow
             product->picture(place)->setFocusPolicy(Qt::TabFocus);
     }
     nameControls();
-    m_mode.setSettings(settings);
 }
 
 AccessibilityAids::~AccessibilityAids() = default;
 
 void AccessibilityAids::apply(AccessibilityMode::Aid aid, bool on)
 {
+    // The looks are given to every control there is: none may come later
+    // without them.
+    if (on && aid != AccessibilityMode::Aid::ReadAloud)
+        m_flow.buildAll();
     switch (aid) {
     case AccessibilityMode::Aid::LargeText:
         m_look->setLargeText(on);

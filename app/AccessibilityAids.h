@@ -19,6 +19,7 @@ class BrowsingSession;
 class DesignStage;
 class KeyboardNavigation;
 class KeyboardUse;
+class PageFlow;
 class ReadAloud;
 
 // Everything a window offers a visitor with low vision, no sight or
@@ -26,13 +27,15 @@ class ReadAloud;
 // reading aloud, the keys and the controls' names for screen readers.
 // The visitor's choices are held by the browsing session's mode(), which
 // its reset() starts again for the next visitor; the language read aloud
-// and named in follows the session's.
+// and named in follows the session's. Pages the flow builds later are
+// named and watched as they come; large text and high contrast have the
+// flow build every page first, as they reach all of them at once.
 class AccessibilityAids : public QObject
 {
     Q_OBJECT
 public:
     AccessibilityAids(const AccessibilitySettings &settings, BrowsingSession &session, DesignStage &stage,
-                      QStackedWidget &pages, QWidget &window);
+                      PageFlow &flow, QStackedWidget &pages, QWidget &window);
     ~AccessibilityAids() override;
 
     AccessibilityMode &mode() { return m_mode; }
@@ -51,9 +54,11 @@ Q_SIGNALS:
 
 private:
     void apply(AccessibilityMode::Aid aid, bool on);
+    void watchPage(QWidget *page);
     void nameControls();
 
     AccessibilityMode &m_mode;
+    PageFlow &m_flow;
     QStackedWidget &m_pages;
     QWidget &m_window;
     AccessibilityButton *m_button;

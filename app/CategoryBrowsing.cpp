@@ -16,10 +16,8 @@ const catalogue::CategoryFamily &CategoryBrowsing::familyOf(BrowseKind kind)
 }
 
 CategoryBrowsing::CategoryBrowsing(BrowsingSession *session, PageFlow *flow, ProductViewer *viewer,
-                                   ListPage *categoryPage, ListPage *productListPage,
                                    std::function<DataModule &()> dataModule, QObject *parent)
-    : QObject(parent), m_session(session), m_flow(flow), m_viewer(viewer), m_categoryPage(categoryPage),
-      m_productListPage(productListPage), m_dataModule(std::move(dataModule))
+    : QObject(parent), m_session(session), m_flow(flow), m_viewer(viewer), m_dataModule(std::move(dataModule))
 {
     connect(session, &BrowsingSession::languageChosen, this, &CategoryBrowsing::followLanguage);
 }
@@ -28,9 +26,13 @@ void CategoryBrowsing::followLanguage()
 {
     const catalogue::CategoryFamily &kind = familyOf(m_session->browseKind());
     const int slot = m_session->languageSlot();
-    m_categoryPage->setHeaderCaption(kind.caption);
-    m_categoryPage->list()->setFieldName(kind.nameField(slot));
-    m_productListPage->list()->setFieldName(catalogue::productNameField(slot));
+    // A list not built yet is given its field when it is first shown.
+    if (auto *categoryPage = m_flow->built<ListPage>(PageFlow::Categories)) {
+        categoryPage->setHeaderCaption(kind.caption);
+        categoryPage->list()->setFieldName(kind.nameField(slot));
+    }
+    if (auto *productListPage = m_flow->built<ListPage>(PageFlow::ProductList))
+        productListPage->list()->setFieldName(catalogue::productNameField(slot));
 }
 
 void CategoryBrowsing::showCategories(BrowseKind browseKind)
@@ -39,12 +41,13 @@ void CategoryBrowsing::showCategories(BrowseKind browseKind)
     const catalogue::CategoryFamily &kind = familyOf(browseKind);
     m_session->setBrowseKind(browseKind);
     m_flow->show(PageFlow::Categories);
-    m_categoryPage->setHeaderCaption(kind.caption);
-    DataAwareList *categories = m_categoryPage->list();
+    auto &categoryPage = m_flow->page<ListPage>(PageFlow::Categories);
+    categoryPage.setHeaderCaption(kind.caption);
+    DataAwareList *categories = categoryPage.list();
     categories->setDataSource((dm.*kind.categorySource)());
     categories->setFieldName(kind.nameField(m_session->languageSlot()));
     (dm.*kind.categories)()->reopen();
-    DataAwareList *products = m_productListPage->list();
+    DataAwareList *products = m_flow->page<ListPage>(PageFlow::ProductList).list();
     products->setDataSource((dm.*kind.productSource)());
     products->setFieldName(catalogue::productNameField(m_session->languageSlot()));
     categories->setFocus();
@@ -60,7 +63,7 @@ void CategoryBrowsing::openCategory()
     products->open();
     m_session->setSequence(std::make_unique<CategoryProducts>(products, m_session->languageSlot()));
     m_flow->show(PageFlow::ProductList);
-    m_productListPage->list()->setFocus();
+    m_flow->page<ListPage>(PageFlow::ProductList).list()->setFocus();
 }
 
 void CategoryBrowsing::openProduct()

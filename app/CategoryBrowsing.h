@@ -26,8 +26,10 @@ public:
     using BrowseKind = BrowsingSession::BrowseKind;
 
     // dataModule raises Error when there is none.
-    CategoryBrowsing(BrowsingSession *session, PageFlow *flow, ProductViewer *viewer, ListPage *categoryPage,
-                     ListPage *productListPage, std::function<DataModule &()> dataModule, QObject *parent = nullptr);
+    // The category and product list pages are the flow's, built when first
+    // shown.
+    CategoryBrowsing(BrowsingSession *session, PageFlow *flow, ProductViewer *viewer,
+                     std::function<DataModule &()> dataModule, QObject *parent = nullptr);
 
     // The categories of a kind (groups or sectors), in the language read.
     void showCategories(BrowseKind kind);
@@ -44,8 +46,6 @@ private:
     BrowsingSession *m_session;
     PageFlow *m_flow;
     ProductViewer *m_viewer;
-    ListPage *m_categoryPage;
-    ListPage *m_productListPage;
     std::function<DataModule &()> m_dataModule;
 };
 

@@ -89,6 +89,19 @@ QRect DesignStage::designOf(QWidget *control)
     return control->geometry();
 }
 
+void DesignStage::adopt(QWidget *added)
+{
+    // Not taken yet, the design is taken whole when it is, this one with it.
+    if (!m_recorded)
+        return;
+    const qsizetype first = m_designed.size();
+    recordControl(added);
+    const QPoint origin = m_content ? m_content->pos() : QPoint();
+    for (qsizetype i = first; i < m_designed.size(); ++i)
+        applyScale(m_designed.at(i), origin);
+    scaleScrollBars();
+}
+
 void DesignStage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -148,34 +161,42 @@ void DesignStage::recordDesign()
 
 void DesignStage::recordChildren(QWidget *parent)
 {
-    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow() || innerPart(child))
-            continue;
-        Designed designed{child, std::nullopt, std::nullopt};
-        if (!placedByLayout(child))
-            designed.geometry = child->geometry();
-        if (child->testAttribute(Qt::WA_SetFont))
-            designed.font = child->font();
-        if (designed.geometry || designed.font)
-            m_designed.append(designed);
-        // A scroll area places and sizes what it shows itself.
-        if (!qobject_cast<QAbstractScrollArea *>(child))
-            recordChildren(child);
-    }
+    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        recordControl(child);
+}
+
+void DesignStage::recordControl(QWidget *control)
+{
+    if (control->isWindow() || innerPart(control))
+        return;
+    Designed designed{control, std::nullopt, std::nullopt};
+    if (!placedByLayout(control))
+        designed.geometry = control->geometry();
+    if (control->testAttribute(Qt::WA_SetFont))
+        designed.font = control->font();
+    if (designed.geometry || designed.font)
+        m_designed.append(designed);
+    // A scroll area places and sizes what it shows itself.
+    if (!qobject_cast<QAbstractScrollArea *>(control))
+        recordChildren(control);
 }
 
 void DesignStage::applyScale()
 {
     const QPoint origin = m_content ? m_content->pos() : QPoint();
-    for (const Designed &designed : std::as_const(m_designed)) {
-        if (!designed.widget)
-            continue;
-        if (designed.font)
-            designed.widget->setFont(scaledFont(*designed.font));
-        if (designed.geometry)
-            designed.widget->setGeometry(placed(*designed.geometry).translated(-origin));
-    }
+    for (const Designed &designed : std::as_const(m_designed))
+        applyScale(designed, origin);
     scaleScrollBars();
+}
+
+void DesignStage::applyScale(const Designed &designed, const QPoint &origin)
+{
+    if (!designed.widget)
+        return;
+    if (designed.font)
+        designed.widget->setFont(scaledFont(*designed.font));
+    if (designed.geometry)
+        designed.widget->setGeometry(placed(*designed.geometry).translated(-origin));
 }
 
 void DesignStage::scaleScrollBars()

@@ -45,6 +45,10 @@ public:
     // A control's design place: as recorded, or its place now when the
     // stage has not taken the design.
     QRect designOf(QWidget *control);
+    // Controls added to the content after the design was taken (a page
+    // built when first shown) join it at their design places and fonts,
+    // and take the scale the stage has now.
+    void adopt(QWidget *added);
 
 Q_SIGNALS:
     // Told before the content takes its new size, so that controls that
@@ -66,7 +70,9 @@ private:
     void arrange();
     void recordDesign();
     void recordChildren(QWidget *parent);
+    void recordControl(QWidget *control);
     void applyScale();
+    void applyScale(const Designed &designed, const QPoint &origin);
     void scaleScrollBars();
     QFont scaledFont(const QFont &design) const;
 

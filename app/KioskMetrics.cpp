@@ -149,7 +149,7 @@ KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, con
         m_connectionLosses.increment();
         writeSoon();
     });
-    m_latency = new ProductOpenLatency(parts.productPage, this);
+    m_latency = new ProductOpenLatency(parts.flow, this);
     connect(m_latency, &ProductOpenLatency::measured, this, [this](double seconds) { m_openSeconds.observe(seconds); });
     m_window->installEventFilter(this);
     m_heartbeat.setInterval(kPaintHeartbeat);

@@ -20,7 +20,6 @@ class KioskSync;
 class MetricsFile;
 class PageFlow;
 class ProductOpenLatency;
-class ProductPage;
 class Settings;
 class UsageCounting;
 struct SyncOutcome;
@@ -41,7 +40,6 @@ public:
         QWidget *window;
         BrowsingSession *session;
         PageFlow *flow;
-        ProductPage *productPage;
         KioskIdle *idle;
         UsageCounting *usage;
         CatalogueLifecycle *catalogue;

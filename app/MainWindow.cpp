@@ -75,21 +75,28 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildPages()
 {
     m_home = new HomePage;
-    m_menu = new MenuPage;
-    m_categoryPage = new ListPage(ControlSheet::Categories,
-                                  {"lbTS3Header", "cxGrid3", "cxGridDBTableView1", "btTS4Gec", {920, 520}},
-                                  &LanguageCaptions::sector);
-    m_productListPage = new ListPage(ControlSheet::ProductList,
-                                     {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}},
-                                     &LanguageCaptions::product);
-    m_productPage = new ProductPage(*m_pictures, m_services.errors);
-    m_searchPage = new SearchPage;
     m_flow->addPage(PageFlow::Home, m_home);
-    m_flow->addPage(PageFlow::Menu, m_menu);
-    m_flow->addPage(PageFlow::Categories, m_categoryPage);
-    m_flow->addPage(PageFlow::ProductList, m_productListPage);
-    m_flow->addPage(PageFlow::Product, m_productPage);
-    m_flow->addPage(PageFlow::Search, m_searchPage);
+    // The first paint needs the home page only; the others are built when
+    // first shown, and wired as they come.
+    m_flow->addPage(PageFlow::Menu, [] { return new MenuPage; });
+    m_flow->addPage(PageFlow::Categories, [] {
+        return new ListPage(ControlSheet::Categories,
+                            {"lbTS3Header", "cxGrid3", "cxGridDBTableView1", "btTS4Gec", {920, 520}},
+                            &LanguageCaptions::sector);
+    });
+    m_flow->addPage(PageFlow::ProductList, [] {
+        return new ListPage(ControlSheet::ProductList,
+                            {"lbTS4Header", "cxGrid4", "cxGridDBTableView2", "btTS5Gec", {940, 510}},
+                            &LanguageCaptions::product);
+    });
+    m_flow->addPage(PageFlow::Product, [this] { return new ProductPage(*m_pictures, m_services.errors); });
+    m_flow->addPage(PageFlow::Search, [this] {
+        auto *page = new SearchPage;
+        // Before the page joins the design: the list makes room.
+        page->setKeyboardShown(kioskMode());
+        return page;
+    });
+    connect(m_flow, &PageFlow::pageBuilt, this, &MainWindow::wirePage);
     // Until the first showing has run, the stack stays on a late page.
     m_pages->setCurrentIndex(PageFlow::Product);
 }
@@ -100,22 +107,23 @@ void MainWindow::buildParts()
     // The pages take the language first; the parts that show products in
     // it follow, and focus and counting come last.
     connect(m_session, &BrowsingSession::languageChosen, this, &MainWindow::applyLanguage);
-    m_viewer = new ProductViewer(m_session, m_flow, m_productPage, m_settings.documentAddress(), this);
-    m_categories = new CategoryBrowsing(m_session, m_flow, m_viewer, m_categoryPage, m_productListPage, dataModule, this);
-    m_search = new SearchBrowsing(m_session, m_flow, m_viewer, m_searchPage, dataModule, this);
+    m_viewer = new ProductViewer(m_session, m_flow, m_settings.documentAddress(), this);
+    m_categories = new CategoryBrowsing(m_session, m_flow, m_viewer, dataModule, this);
+    m_search = new SearchBrowsing(m_session, m_flow, m_viewer, dataModule, this);
     connect(m_session, &BrowsingSession::languageChosen, this, [this] {
-        if (m_flow->current() == PageFlow::Search)
-            m_searchPage->searchBox()->setFocus();
+        if (auto *search = qobject_cast<SearchPage *>(m_flow->currentPanel()))
+            search->searchBox()->setFocus();
         else if (auto *page = qobject_cast<ListPage *>(m_flow->currentPanel()))
             page->list()->setFocus();
     });
     m_usage = std::make_unique<UsageLog>(m_settings.usageFolder());
-    m_usageCounting = new UsageCounting(m_session, m_flow, m_searchPage, *m_usage, this);
+    m_usageCounting = new UsageCounting(m_session, m_flow, *m_usage, this);
     m_idle = new KioskIdle(this, m_session, m_flow, *m_pictures, [this] { return dm(); },
                            {std::chrono::seconds(m_settings.kiosk().idleSeconds),
                             std::chrono::seconds(m_settings.kiosk().attractSeconds)},
                            m_services.errors);
-    m_accessibility = new AccessibilityAids(m_settings.accessibility(), *m_session, *m_stage, *m_pages, *this);
+    m_accessibility =
+        new AccessibilityAids(m_settings.accessibility(), *m_session, *m_stage, *m_flow, *m_pages, *this);
     const auto allowMotion = [this](bool reduced) {
         idleReturn()->setAttractInterval(std::chrono::seconds(reduced ? 0 : m_settings.kiosk().attractSeconds));
     };
@@ -123,14 +131,13 @@ void MainWindow::buildParts()
     connect(m_accessibility, &AccessibilityAids::motionReducedChanged, this, allowMotion);
     connect(m_session, &BrowsingSession::offeredLanguagesChanged, this, [this] {
         m_home->offerLanguages(m_session->offeredLanguages());
-        for (const BrowsingSession::OfferedLanguage &language : m_session->offeredLanguages()) {
-            for (BrowsePage *page : browsePages())
-                page->offerLanguage(language.slot, language.caption);
-        }
+        for (BrowsePage *page : browsePages())
+            offerLanguages(page);
     });
     connect(m_session, &BrowsingSession::visitEnded, this, [this] {
         // What one visitor searched is not shown to the next.
-        m_searchPage->clear();
+        if (auto *search = m_flow->built<SearchPage>(PageFlow::Search))
+            search->clear();
         for (BrowsePage *page : browsePages())
             page->markLanguage(0);
     });
@@ -139,36 +146,21 @@ void MainWindow::buildParts()
         m_idle->closeSecondaryWindows();
         m_idle->stopSlideshow();
     });
-    connect(m_catalogue, &CatalogueLifecycle::replaced, m_productPage, &ProductPage::dropPictures);
     // Back on a list, the list has the focus on the row it had.
     connect(m_flow, &PageFlow::returnedTo, this, [this] {
         if (auto *page = qobject_cast<ListPage *>(m_flow->currentPanel()))
             page->list()->setFocus();
     });
-    KioskMetrics::forSettings(m_settings, {this, m_session, m_flow, m_productPage, m_idle, m_usageCounting, m_catalogue});
+    KioskMetrics::forSettings(m_settings, {this, m_session, m_flow, m_idle, m_usageCounting, m_catalogue});
 }
 
 void MainWindow::connectPages()
 {
-    // Each of the visitor's actions meets its errors in a box.
-    const auto guarded = [this](auto action) {
-        return [this, action](auto... arguments) { m_services.errors.guard([&] { action(arguments...); }, this); };
-    };
     connect(m_home, &HomePage::languageChosen, this, guarded([this](int slot) { openLanguage(slot); }));
     connect(m_home, &HomePage::exitRequested, this, [this] {
         if (StaffGate::admit(m_services.errors, this))
             close();
     });
-    connect(m_menu, &MenuPage::groupsChosen, this, guarded([this] { showGroups(); }));
-    connect(m_menu, &MenuPage::sectorsChosen, this, guarded([this] { showSectors(); }));
-    connect(m_menu, &MenuPage::searchChosen, this, guarded([this] { showSearch(); }));
-    connect(m_searchPage, &SearchPage::searchRequested, this, guarded([this](const QString &text) { runSearch(text); }));
-    connect(m_searchPage, &ListPage::goOnRequested, this, guarded([this] { openSearchResult(); }));
-    connect(m_categoryPage, &ListPage::goOnRequested, this, guarded([this] { openCategory(); }));
-    connect(m_productListPage, &ListPage::goOnRequested, this, guarded([this] { openProduct(); }));
-    connect(m_productPage, &ProductPage::pictureClicked, this, guarded([this](int place) { previewPicture(place); }));
-    connect(m_productPage, &ProductPage::nextRequested, this, guarded([this] { openNeighbour(1); }));
-    connect(m_productPage, &ProductPage::previousRequested, this, guarded([this] { openNeighbour(-1); }));
     // A tap on a slide's name opens its product in the slide's language,
     // Back leading to that language's menu; a swipe walks on through the
     // slideshow's products.
@@ -184,11 +176,6 @@ void MainWindow::connectPages()
                                                                    slides.at(shown).languageSlot));
         m_viewer->open();
     }));
-    for (BrowsePage *page : browsePages()) {
-        connect(page, &BrowsePage::homeRequested, this, [this] { m_flow->show(PageFlow::Home); });
-        connect(page, &BrowsePage::languageSwitchRequested, this, guarded([this](int slot) { switchLanguage(slot); }));
-        connect(page, &BrowsePage::backRequested, m_flow, &PageFlow::back);
-    }
     // The pages' pictures and right-anchored buttons follow the scale.
     connect(m_stage, &DesignStage::scaleChanged, this, [this](qreal scale) {
         for (PicturePanel *panel : m_pages->findChildren<PicturePanel *>())
@@ -196,11 +183,71 @@ void MainWindow::connectPages()
     });
 }
 
+void MainWindow::wirePage(PageFlow::Page kind, QWidget *panel)
+{
+    switch (kind) {
+    case PageFlow::Menu: {
+        auto *menu = qobject_cast<MenuPage *>(panel);
+        connect(menu, &MenuPage::groupsChosen, this, guarded([this] { showGroups(); }));
+        connect(menu, &MenuPage::sectorsChosen, this, guarded([this] { showSectors(); }));
+        connect(menu, &MenuPage::searchChosen, this, guarded([this] { showSearch(); }));
+        break;
+    }
+    case PageFlow::Categories:
+        connect(qobject_cast<ListPage *>(panel), &ListPage::goOnRequested, this, guarded([this] { openCategory(); }));
+        break;
+    case PageFlow::ProductList:
+        connect(qobject_cast<ListPage *>(panel), &ListPage::goOnRequested, this, guarded([this] { openProduct(); }));
+        break;
+    case PageFlow::Product: {
+        auto *product = qobject_cast<ProductPage *>(panel);
+        connect(product, &ProductPage::pictureClicked, this, guarded([this](int place) { previewPicture(place); }));
+        connect(product, &ProductPage::nextRequested, this, guarded([this] { openNeighbour(1); }));
+        connect(product, &ProductPage::previousRequested, this, guarded([this] { openNeighbour(-1); }));
+        connect(m_catalogue, &CatalogueLifecycle::replaced, product, &ProductPage::dropPictures);
+        break;
+    }
+    case PageFlow::Search: {
+        auto *search = qobject_cast<SearchPage *>(panel);
+        connect(search, &SearchPage::searchRequested, this,
+                guarded([this](const QString &text) { runSearch(text); }));
+        connect(search, &ListPage::goOnRequested, this, guarded([this] { openSearchResult(); }));
+        break;
+    }
+    case PageFlow::Home:
+        break;
+    }
+    if (auto *page = qobject_cast<BrowsePage *>(panel)) {
+        connect(page, &BrowsePage::homeRequested, this, [this] { m_flow->show(PageFlow::Home); });
+        connect(page, &BrowsePage::languageSwitchRequested, this, guarded([this](int slot) { switchLanguage(slot); }));
+        connect(page, &BrowsePage::backRequested, m_flow, &PageFlow::back);
+        // A page built after a language was chosen shows it as if it had
+        // been there when it was.
+        offerLanguages(page);
+        if (m_languageGiven)
+            giveLanguage(page);
+    }
+    for (LinkLabel *link : panel->findChildren<LinkLabel *>())
+        link->setAddress(m_settings.webAddress(), m_services.documents, m_services.errors);
+    if (auto *picturePanel = qobject_cast<PicturePanel *>(panel))
+        picturePanel->setDesignScale(m_stage->scale());
+    for (PicturePanel *picturePanel : panel->findChildren<PicturePanel *>())
+        picturePanel->setDesignScale(m_stage->scale());
+    m_stage->adopt(panel);
+}
+
+void MainWindow::offerLanguages(BrowsePage *page)
+{
+    for (const BrowsingSession::OfferedLanguage &language : m_session->offeredLanguages())
+        page->offerLanguage(language.slot, language.caption);
+}
+
 void MainWindow::showOnScreen(bool kioskRequested)
 {
     if (kioskRequested || m_settings.kioskEnabled()) {
         // Before the design is taken for scaling: the list makes room.
-        m_searchPage->setKeyboardShown(true);
+        if (auto *search = m_flow->built<SearchPage>(PageFlow::Search))
+            search->setKeyboardShown(true);
         m_stage->setScaling(true);
         ScreenPlacement::coverWholeScreen(this, ScreenPlacement::screenNamed(m_settings.kiosk().screen));
     }
@@ -223,7 +270,13 @@ void MainWindow::buildStaffShortcuts()
 
 QList<BrowsePage *> MainWindow::browsePages() const
 {
-    return {m_menu, m_categoryPage, m_productListPage, m_productPage, m_searchPage};
+    QList<BrowsePage *> built;
+    for (const PageFlow::Page page :
+         {PageFlow::Menu, PageFlow::Categories, PageFlow::ProductList, PageFlow::Product, PageFlow::Search}) {
+        if (auto *browsePage = m_flow->built<BrowsePage>(page))
+            built.append(browsePage);
+    }
+    return built;
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -276,16 +329,21 @@ void MainWindow::switchLanguage(int slot)
 
 void MainWindow::applyLanguage()
 {
-    for (BrowsePage *page : browsePages()) {
-        page->setCaptions(m_session->captions());
-        page->markLanguage(m_session->languageSlot());
-    }
+    m_languageGiven = true;
+    for (BrowsePage *page : browsePages())
+        giveLanguage(page);
+}
+
+void MainWindow::giveLanguage(BrowsePage *page)
+{
+    page->setCaptions(m_session->captions());
+    page->markLanguage(m_session->languageSlot());
 }
 
 void MainWindow::previewPicture(int place)
 {
     // Exactly what the place shows, so the preview never differs from it.
-    const QString path = m_productPage->shownFile(place);
+    const QString path = m_flow->page<ProductPage>(PageFlow::Product).shownFile(place);
     if (path.isEmpty())
         return;
     m_services.previews({m_session->captions().print, m_session->captions().save}, path, m_services, this);

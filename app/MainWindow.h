@@ -36,8 +36,9 @@ class UsageCounting;
 class UsageLog;
 class PictureService;
 
-// The main window: it builds the pages and the parts that act for the
-// visitor and connects them. What the visitor chose lives in the
+// The main window: it gives the page flow its pages (the home page built
+// now, the others when first shown) and builds the parts that act for the
+// visitor, and connects them, each page as it is built. What the visitor chose lives in the
 // BrowsingSession, where Back leads in the PageFlow, the catalogue's life
 // in the CatalogueLifecycle and the kiosk's quiet times in KioskIdle; the
 // pages only say what the visitor asked for. What reaches beyond the
@@ -101,6 +102,15 @@ private:
     void buildParts();
     void buildStaffShortcuts();
     void connectPages();
+    void wirePage(PageFlow::Page kind, QWidget *panel);
+    // A visitor's action that meets its errors in a box.
+    template <class Action>
+    auto guarded(Action action)
+    {
+        return [this, action](auto... arguments) { m_services.errors.guard([&] { action(arguments...); }, this); };
+    }
+    void offerLanguages(BrowsePage *page);
+    void giveLanguage(BrowsePage *page);
     void startUp();
     void applyLanguage();
     QList<BrowsePage *> browsePages() const;
@@ -114,6 +124,9 @@ private:
     QString m_settingsFile;
     Settings m_settings;
     bool m_shown = false;
+    // Whether a language has been given to the pages: one built later takes
+    // the visitor's when it comes.
+    bool m_languageGiven = false;
 
     DesignStage *m_stage = nullptr;
     QStackedWidget *m_pages = nullptr;
@@ -121,12 +134,7 @@ private:
     BrowsingSession *m_session = nullptr;
     CatalogueLifecycle *m_catalogue = nullptr;
     HomePage *m_home = nullptr;
-    MenuPage *m_menu = nullptr;
-    ListPage *m_categoryPage = nullptr;
-    ListPage *m_productListPage = nullptr;
     PictureService *m_pictures = nullptr;
-    ProductPage *m_productPage = nullptr;
-    SearchPage *m_searchPage = nullptr;
     ProductViewer *m_viewer = nullptr;
     CategoryBrowsing *m_categories = nullptr;
     SearchBrowsing *m_search = nullptr;

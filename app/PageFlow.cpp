@@ -1,5 +1,7 @@
 #include "app/PageFlow.h"
 
+#include <utility>
+
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -7,15 +9,27 @@ namespace vitrana {
 
 PageFlow::PageFlow(QStackedWidget *stack, QObject *parent) : QObject(parent), m_stack(stack) {}
 
-void PageFlow::addPage(Page page, QWidget *panel)
+void PageFlow::addSheet(Page page)
 {
     Q_ASSERT(m_stack->count() == int(page));
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("TabSheet%1").arg(int(page) + 1));
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
-    sheetLayout->addWidget(panel);
     m_stack->addWidget(sheet);
+    m_builders.append(Builder());
+}
+
+void PageFlow::addPage(Page page, QWidget *panel)
+{
+    addSheet(page);
+    m_stack->widget(int(page))->layout()->addWidget(panel);
+}
+
+void PageFlow::addPage(Page page, Builder build)
+{
+    addSheet(page);
+    m_builders[int(page)] = std::move(build);
 }
 
 PageFlow::Page PageFlow::current() const
@@ -27,6 +41,27 @@ QWidget *PageFlow::panel(Page page) const
 {
     QWidget *sheet = m_stack->widget(int(page));
     return sheet ? sheet->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QWidget *PageFlow::build(Page page)
+{
+    if (QWidget *existing = panel(page))
+        return existing;
+    // Taken out first: whatever the building or its listeners ask of this
+    // page finds it built, never builds it twice.
+    const Builder builder = std::exchange(m_builders[int(page)], Builder());
+    Q_ASSERT(builder);
+    QWidget *made = builder();
+    QWidget *sheet = m_stack->widget(int(page));
+    sheet->layout()->addWidget(made);
+    Q_EMIT pageBuilt(page, made);
+    return made;
+}
+
+void PageFlow::buildAll()
+{
+    for (int page = 0; page < m_stack->count(); ++page)
+        build(Page(page));
 }
 
 PageFlow::Page PageFlow::usuallyBefore(Page page)
@@ -74,6 +109,7 @@ void PageFlow::showAlongUsualWay(Page page)
 
 void PageFlow::turnTo(Page page)
 {
+    build(page);
     Q_EMIT leaving(current(), page);
     m_stack->setCurrentIndex(int(page));
     Q_EMIT shown(page);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "app/PageFlow.h"
 #include "app/ProductPage.h"
 #include "preview/FittedPicture.h"
 
@@ -26,15 +27,27 @@ bool asksForSomething(QEvent::Type type)
 }
 } // namespace
 
-ProductOpenLatency::ProductOpenLatency(ProductPage *page, QObject *parent) : QObject(parent), m_page(page)
+ProductOpenLatency::ProductOpenLatency(PageFlow *flow, QObject *parent) : QObject(parent)
 {
+    if (auto *page = flow->built<ProductPage>(PageFlow::Product))
+        watchPage(page);
+    else
+        connect(flow, &PageFlow::pageBuilt, this, [this](PageFlow::Page page, QWidget *panel) {
+            if (page == PageFlow::Product)
+                watchPage(qobject_cast<ProductPage *>(panel));
+        });
+    // On the application: input is seen before any widget takes it.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void ProductOpenLatency::watchPage(ProductPage *page)
+{
+    m_page = page;
     for (int place = 0; place < 2; ++place) {
         m_places[size_t(place)] = page->picture(place);
         m_places[size_t(place)]->installEventFilter(this);
     }
     connect(page, &ProductPage::picturesShown, this, &ProductOpenLatency::picturesShown);
-    // On the application: input is seen before any widget takes it.
-    QCoreApplication::instance()->installEventFilter(this);
 }
 
 ProductOpenLatency::~ProductOpenLatency()

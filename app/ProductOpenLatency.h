@@ -9,6 +9,7 @@ class QWidget;
 
 namespace vitrana {
 
+class PageFlow;
 class ProductPage;
 
 // How long a visitor waits for a product page: from the touch, click or
@@ -19,7 +20,9 @@ class ProductOpenLatency : public QObject
 {
     Q_OBJECT
 public:
-    explicit ProductOpenLatency(ProductPage *page, QObject *parent = nullptr);
+    // Input is watched from now on; the product page is the flow's, watched
+    // from when it is built, so an open that builds it is measured too.
+    explicit ProductOpenLatency(PageFlow *flow, QObject *parent = nullptr);
     ~ProductOpenLatency() override;
 
 Q_SIGNALS:
@@ -29,10 +32,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchPage(ProductPage *page);
     void picturesShown();
 
     using Clock = std::chrono::steady_clock;
-    ProductPage *m_page;
+    ProductPage *m_page = nullptr;
     std::array<QWidget *, 2> m_places{};
     Clock::time_point m_input;
     bool m_inputWaiting = false;

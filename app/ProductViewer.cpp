@@ -9,9 +9,9 @@
 
 namespace vitrana {
 
-ProductViewer::ProductViewer(BrowsingSession *session, PageFlow *flow, ProductPage *page,
-                             const QString &documentAddressPattern, QObject *parent)
-    : QObject(parent), m_session(session), m_flow(flow), m_page(page), m_addressPattern(documentAddressPattern)
+ProductViewer::ProductViewer(BrowsingSession *session, PageFlow *flow, const QString &documentAddressPattern,
+                             QObject *parent)
+    : QObject(parent), m_session(session), m_flow(flow), m_addressPattern(documentAddressPattern)
 {
     connect(session, &BrowsingSession::languageChosen, this,
             [this] { followLanguage(m_flow->current() == PageFlow::Product); });
@@ -48,14 +48,15 @@ void ProductViewer::showCurrent()
     if (!sequence)
         return;
     const SequenceProduct product = sequence->current().value_or(SequenceProduct());
-    m_page->showProduct(product.name, picturesOf(product.document));
-    m_page->showDocumentAddress(addressOf(product));
+    auto &page = m_flow->page<ProductPage>(PageFlow::Product);
+    page.showProduct(product.name, picturesOf(product.document));
+    page.showDocumentAddress(addressOf(product));
     m_session->productShown(product);
     // The next first: visitors swipe forward more than back.
     QList<std::array<QString, 2>> neighbours;
     for (const SequenceProduct &neighbour : sequence->neighbours())
         neighbours << picturesOf(neighbour.document);
-    m_page->decodeAhead(neighbours);
+    page.decodeAhead(neighbours);
 }
 
 void ProductViewer::step(int delta)
@@ -72,9 +73,14 @@ void ProductViewer::followLanguage(bool onScreen)
     if (!sequence)
         return;
     sequence->relocate(m_session->languageSlot());
+    // A page not built yet has shown no product: it shows this one whole
+    // when it is opened.
+    auto *page = m_flow->built<ProductPage>(PageFlow::Product);
+    if (!page)
+        return;
     const SequenceProduct product = sequence->current().value_or(SequenceProduct());
-    m_page->changeLanguage(product.name, picturesOf(product.document), onScreen);
-    m_page->showDocumentAddress(addressOf(product));
+    page->changeLanguage(product.name, picturesOf(product.document), onScreen);
+    page->showDocumentAddress(addressOf(product));
 }
 
 } // namespace vitrana

@@ -24,7 +24,8 @@ class ProductViewer : public QObject
 public:
     // documentAddressPattern is the settings' pattern for a document's
     // address on the web.
-    ProductViewer(BrowsingSession *session, PageFlow *flow, ProductPage *page, const QString &documentAddressPattern,
+    // The product page is the flow's, built when a product is first shown.
+    ProductViewer(BrowsingSession *session, PageFlow *flow, const QString &documentAddressPattern,
                   QObject *parent = nullptr);
 
     // Goes on to the product page with the product the sequence is on.
@@ -47,7 +48,6 @@ private:
 
     BrowsingSession *m_session;
     PageFlow *m_flow;
-    ProductPage *m_page;
     QString m_addressPattern;
 };
 

@@ -10,28 +10,29 @@
 
 namespace vitrana {
 
-SearchBrowsing::SearchBrowsing(BrowsingSession *session, PageFlow *flow, ProductViewer *viewer, SearchPage *page,
+SearchBrowsing::SearchBrowsing(BrowsingSession *session, PageFlow *flow, ProductViewer *viewer,
                                std::function<DataModule &()> dataModule, QObject *parent)
-    : QObject(parent), m_session(session), m_flow(flow), m_viewer(viewer), m_page(page),
-      m_dataModule(std::move(dataModule))
+    : QObject(parent), m_session(session), m_flow(flow), m_viewer(viewer), m_dataModule(std::move(dataModule))
 {
 }
 
 void SearchBrowsing::startSequence(int row)
 {
-    m_session->setSequence(std::make_unique<SearchResults>(m_dataModule().productSearch(), m_page->list(),
-                                                           [this] { m_page->searchNow(); }, row));
+    auto &page = m_flow->page<SearchPage>(PageFlow::Search);
+    m_session->setSequence(std::make_unique<SearchResults>(m_dataModule().productSearch(), page.list(),
+                                                           [&page] { page.searchNow(); }, row));
 }
 
 void SearchBrowsing::showSearch()
 {
     ProductSearch *search = m_dataModule().productSearch();
     m_flow->show(PageFlow::Search);
-    m_page->setResults(search);
+    auto &page = m_flow->page<SearchPage>(PageFlow::Search);
+    page.setResults(search);
     startSequence(-1);
     // A text left from before this language was chosen is searched now.
-    m_page->searchNow();
-    m_page->searchBox()->setFocus();
+    page.searchNow();
+    page.searchBox()->setFocus();
 }
 
 void SearchBrowsing::search(const QString &text)
@@ -42,7 +43,7 @@ void SearchBrowsing::search(const QString &text)
 void SearchBrowsing::openResult()
 {
     DataModule &dm = m_dataModule();
-    const int row = m_page->list()->currentIndex().row();
+    const int row = m_flow->page<SearchPage>(PageFlow::Search).list()->currentIndex().row();
     if (row < 0 || row >= dm.productSearch()->rowCount())
         return;
     m_session->refreshCaptions(LanguageCaptions::fromCurrentRow(*dm.languages()));

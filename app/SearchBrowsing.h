@@ -19,8 +19,9 @@ class SearchBrowsing : public QObject
 {
     Q_OBJECT
 public:
-    // dataModule raises Error when there is none.
-    SearchBrowsing(BrowsingSession *session, PageFlow *flow, ProductViewer *viewer, SearchPage *page,
+    // dataModule raises Error when there is none. The search page is the
+    // flow's, built when first shown.
+    SearchBrowsing(BrowsingSession *session, PageFlow *flow, ProductViewer *viewer,
                    std::function<DataModule &()> dataModule, QObject *parent = nullptr);
 
     void showSearch();
@@ -35,7 +36,6 @@ private:
     BrowsingSession *m_session;
     PageFlow *m_flow;
     ProductViewer *m_viewer;
-    SearchPage *m_page;
     std::function<DataModule &()> m_dataModule;
 };
 

@@ -7,9 +7,8 @@
 
 namespace vitrana {
 
-UsageCounting::UsageCounting(BrowsingSession *session, PageFlow *flow, SearchPage *searchPage, UsageLog &log,
-                             QObject *parent)
-    : QObject(parent), m_session(session), m_searchPage(searchPage), m_log(log)
+UsageCounting::UsageCounting(BrowsingSession *session, PageFlow *flow, UsageLog &log, QObject *parent)
+    : QObject(parent), m_session(session), m_flow(flow), m_log(log)
 {
     connect(session, &BrowsingSession::languageChosen, this,
             [this] { m_log.recordLanguageChosen(m_session->captions().language); });
@@ -31,7 +30,8 @@ void UsageCounting::searchPageLeft()
     // A search counts once, with the words the visitor settled on, when
     // the search page is left: not once per letter typed, nor again on
     // coming back to the same words from a product.
-    const QString words = m_searchPage->searchBox()->text().simplified();
+    // Only a page that was shown is left, so it is built.
+    const QString words = m_flow->page<SearchPage>(PageFlow::Search).searchBox()->text().simplified();
     if (!words.isEmpty() && words != m_countedSearch) {
         m_log.recordSearch(m_session->captions().language, words);
         Q_EMIT searchCounted();

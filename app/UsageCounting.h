@@ -7,7 +7,6 @@ namespace vitrana {
 
 class BrowsingSession;
 class PageFlow;
-class SearchPage;
 class UsageLog;
 
 // Counts what visitors do, for the staff's usage figures: each language
@@ -17,7 +16,7 @@ class UsageCounting : public QObject
 {
     Q_OBJECT
 public:
-    UsageCounting(BrowsingSession *session, PageFlow *flow, SearchPage *searchPage, UsageLog &log,
+    UsageCounting(BrowsingSession *session, PageFlow *flow, UsageLog &log,
                   QObject *parent = nullptr);
 
 Q_SIGNALS:
@@ -28,7 +27,7 @@ private:
     void searchPageLeft();
 
     BrowsingSession *m_session;
-    SearchPage *m_searchPage;
+    PageFlow *m_flow;
     UsageLog &m_log;
     // The words last counted as a search in this visit.
     QString m_countedSearch;

@@ -74,9 +74,10 @@ private Q_SLOTS:
         QCOMPARE(currentPage(window()), int(PageFlow::Home));
         QCOMPARE(shownText("lbAttractName"), QStringLiteral("Tap 01"));
         QCOMPARE(shownText("lbAttractInvite"), AttractLoop::invitationFor(QStringLiteral("Pictures\\TR")));
-        // The picture is the one the product page would keep: one cache.
+        // The picture is the one the product page would keep: one cache,
+        // there before the product page is built.
         auto *shown = child<FittedPicture>(&window(), QStringLiteral("imgAttract"));
-        const QImage kept = window().findChild<ProductPage *>()->pictureCache()->cached(
+        const QImage kept = window().pageFlow()->page<ProductPage>(PageFlow::Product).pictureCache()->cached(
             m_sandbox->path(QStringLiteral("Pictures/TR/TAP-10001.jpg")),
             (QSizeF(shown->size()) * shown->devicePixelRatioF()).toSize());
         QVERIFY(!kept.isNull());

@@ -102,8 +102,6 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("btUrunGruplari")), QStringLiteral("Groups EN"));
         QCOMPARE(text(QStringLiteral("btSektorler")), QStringLiteral("Sectors EN"));
         QCOMPARE(text(QStringLiteral("btTS2AnaSayfa")), QStringLiteral("Home EN"));
-        QCOMPARE(text(QStringLiteral("btTS5Geri")), QStringLiteral("Back EN"));
-        QCOMPARE(text(QStringLiteral("lbTS4Header")), QStringLiteral("Products EN"));
 
         click(&window(), QStringLiteral("btUrunGruplari"));
         QCOMPARE(window().session()->browseKind(), BrowsingSession::BrowseKind::Groups);
@@ -121,6 +119,11 @@ private Q_SLOTS:
         QCOMPARE(products, (QStringList{"Sink 02", "Sink 02", "Tap 02"}));
         QVERIFY(productList()->hasFocus());
         QCOMPARE(productList()->dataSet(), window().dm()->groupProducts());
+        // The pages built on the way took the language chosen before them.
+        QCOMPARE(text(QStringLiteral("lbTS4Header")), QStringLiteral("Products EN"));
+        QTest::keyClick(productList(), Qt::Key_Return);
+        QCOMPARE(currentPage(window()), int(PageFlow::Product));
+        QCOMPARE(text(QStringLiteral("btTS5Geri")), QStringLiteral("Back EN"));
     }
 
     void emptyGroup()
@@ -409,6 +412,7 @@ private Q_SLOTS:
             window().pageFlow()->showAlongUsualWay(PageFlow::Home);
             click(&window(), homeButtons.at(slot - 1));
             for (int page = 2; page <= 5; ++page) {
+                window().pageFlow()->show(PageFlow::Page(page - 1));
                 const QString name = QStringLiteral("btTS%1_").arg(page) + QLatin1String(slotLook(slot).name);
                 auto *button = child<PictureButton>(&window(), name);
                 QVERIFY2(button, qPrintable(name));

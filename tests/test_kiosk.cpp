@@ -194,14 +194,6 @@ private Q_SLOTS:
         const QRect exitShown(exit->mapTo(&window(), QPoint()), exit->size());
         QVERIFY2(alike(exitShown, scaledRect(fit, QRect(970, 570, 46, 41))), qPrintable(describe(exitShown)));
 
-        // The lists' scroll bars grow with the design, within a finger's
-        // reach on a large screen, and keep the style's width below it.
-        const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        for (const char *list : {"cxGrid3", "cxGrid4"}) {
-            QScrollBar *bar = child<DataAwareList>(&window(), QString::fromLatin1(list))->verticalScrollBar();
-            QCOMPARE(bar->sizeHint().width(), fit.scale > 1 ? int(std::lround(extent * fit.scale)) : extent);
-        }
-
         const QImage painted = window().grab().toImage();
         QCOMPARE(painted.size(), screen);
         const QPoint band = fit.content.left() > 0 ? QPoint(fit.content.left() / 2, screen.height() / 2)
@@ -216,6 +208,16 @@ private Q_SLOTS:
         QVERIFY(home->isVisible());
         QVERIFY2(fit.content.contains(QRect(home->mapTo(&window(), QPoint()), home->size())),
                  qPrintable(describe(QRect(home->mapTo(&window(), QPoint()), home->size()))));
+
+        // The lists' scroll bars grow with the design, within a finger's
+        // reach on a large screen, and keep the style's width below it, on
+        // pages built when first shown, after the design was scaled.
+        const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (const auto &[page, list] : {std::pair{PageFlow::Categories, "cxGrid3"}, std::pair{PageFlow::ProductList, "cxGrid4"}}) {
+            window().pageFlow()->show(page);
+            QScrollBar *bar = child<DataAwareList>(&window(), QString::fromLatin1(list))->verticalScrollBar();
+            QCOMPARE(bar->sizeHint().width(), fit.scale > 1 ? int(std::lround(extent * fit.scale)) : extent);
+        }
     }
 
     // Pictures are decoded for the box's real size, not the design's, so a

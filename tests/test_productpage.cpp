@@ -276,8 +276,8 @@ private Q_SLOTS:
         QTest::keyClick(child<DataAwareList>(&window(), QStringLiteral("cxGrid3")), Qt::Key_Return);
         auto *products = child<DataAwareList>(&window(), QStringLiteral("cxGrid4"));
         products->dataSet()->setCurrentRow(int(visibleRows(products).indexOf(QStringLiteral("Tap 01"))));
-        auto *page = window().findChild<ProductPage *>();
-        QVERIFY(page);
+        // Built before it is opened, so its signals can be listened to.
+        auto *page = &window().pageFlow()->page<ProductPage>(PageFlow::Product);
         QSignalSpy shown(page, &ProductPage::picturesShown);
         QElapsedTimer clock;
         clock.start();

@@ -154,8 +154,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, count);
-        auto *sign = child<SearchResultSign>(m_window.get(), QStringLiteral("lbSearchCount"));
         openSearch();
+        auto *sign = child<SearchResultSign>(m_window.get(), QStringLiteral("lbSearchCount"));
         QVERIFY(!sign->isVisible());
         type(text);
         QVERIFY(sign->isVisible());

@@ -73,8 +73,10 @@ private Q_SLOTS:
         // catalogue has had its say, the window's icon with it.
         QTRY_VERIFY(!window.windowIcon().isNull());
 
-        // The switch buttons of pages 1 to 4 follow the home page's.
+        // The switch buttons of pages 1 to 4 follow the home page's, on
+        // pages built when first shown.
         for (int sheet = 2; sheet <= 5; ++sheet) {
+            window.pageFlow()->show(PageFlow::Page(sheet - 1));
             for (const QString &entry : expected) {
                 const QString slotName = entry.section(QLatin1Char('='), 0, 0).mid(3);
                 auto *button = child<QAbstractButton>(&window, QStringLiteral("btTS%1_%2").arg(sheet).arg(slotName));
@@ -197,6 +199,87 @@ private Q_SLOTS:
         QTest::keyClick(link, Qt::Key_Return);
         const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened), QUrl(opened)};
         QCOMPARE(urls, expected);
+    }
+    // The first paint needs only the home page; each other page is built
+    // when the visitor first reaches it, already in the visitor's language
+    // and offering the catalogue's languages.
+    void pagesAreBuiltWhenFirstShown()
+    {
+        Sandbox sandbox;
+        fillCatalogue(sandbox);
+        Boxes boxes;
+        MainWindow window(boxes.services());
+        showAndSettle(window);
+        PageFlow *flow = window.pageFlow();
+        for (const PageFlow::Page page :
+             {PageFlow::Menu, PageFlow::Categories, PageFlow::ProductList, PageFlow::Product, PageFlow::Search})
+            QVERIFY2(!flow->panel(page), qPrintable(QStringLiteral("page %1 built at start").arg(int(page))));
+        QVERIFY(!window.findChild<QWidget *>(QStringLiteral("cxGrid3")));
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("TabSheet6")));
+
+        QSignalSpy built(flow, &PageFlow::pageBuilt);
+        click(&window, QStringLiteral("btMIngilizce"));
+        QCOMPARE(currentPage(window), int(PageFlow::Menu));
+        QCOMPARE(built.count(), 1);
+        QCOMPARE(built.at(0).at(0).value<PageFlow::Page>(), PageFlow::Menu);
+        QCOMPARE(child<QAbstractButton>(&window, QStringLiteral("btUrunGruplari"))->text(), QStringLiteral("Groups EN"));
+        QCOMPARE(child<QAbstractButton>(&window, QStringLiteral("btTS2AnaSayfa"))->text(), QStringLiteral("Home EN"));
+        QVERIFY(child<PictureButton>(&window, QStringLiteral("btTS2_Ingilizce"))->isMarked());
+        QCOMPARE(child<QAbstractButton>(&window, QStringLiteral("btTS2_Fransizca"))->text(), QStringLiteral("Language FR"));
+        QVERIFY(!flow->panel(PageFlow::Categories));
+
+        click(&window, QStringLiteral("btUrunGruplari"));
+        QCOMPARE(currentPage(window), int(PageFlow::Categories));
+        QCOMPARE(child<QAbstractButton>(&window, QStringLiteral("lbTS3Header"))->text(), QStringLiteral("Groups EN"));
+        QCOMPARE(child<QAbstractButton>(&window, QStringLiteral("btTS3Geri"))->text(), QStringLiteral("Back EN"));
+        QCOMPARE(visibleRows(child<DataAwareList>(&window, QStringLiteral("cxGrid3"))),
+                 QStringList({QStringLiteral("Kitchen 02"), QStringLiteral("Empty 02")}));
+        QVERIFY(!flow->panel(PageFlow::Product));
+        QVERIFY(!flow->panel(PageFlow::Search));
+        // Back and on again: a page is built once.
+        const int builtSoFar = int(built.count());
+        click(&window, QStringLiteral("btTS3Geri"));
+        click(&window, QStringLiteral("btUrunGruplari"));
+        QCOMPARE(int(built.count()), builtSoFar);
+        QCOMPARE(boxes.errors(), QStringList());
+    }
+
+    // A language switched to before a page exists is the one the page
+    // shows when it is first reached, its switch button marked.
+    void languageSwitchReachesAPageBuiltLater_data()
+    {
+        QTest::addColumn<QString>("menuButton");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("search") << QStringLiteral("btArama") << int(PageFlow::Search) << QStringLiteral("6");
+        QTest::newRow("sectors") << QStringLiteral("btSektorler") << int(PageFlow::Categories) << QStringLiteral("3");
+    }
+
+    void languageSwitchReachesAPageBuiltLater()
+    {
+        QFETCH(QString, menuButton);
+        QFETCH(int, page);
+        QFETCH(QString, sheet);
+        Sandbox sandbox;
+        fillCatalogue(sandbox);
+        Boxes boxes;
+        MainWindow window(boxes.services());
+        showAndSettle(window);
+        click(&window, QStringLiteral("btMTurkce"));
+        click(&window, QStringLiteral("btTS2_Fransizca"));
+        QVERIFY(!window.pageFlow()->panel(PageFlow::Page(page)));
+        click(&window, menuButton);
+        QCOMPARE(currentPage(window), page);
+        const QString prefix = QStringLiteral("btTS") + sheet;
+        QCOMPARE(child<QAbstractButton>(&window, prefix + QStringLiteral("AnaSayfa"))->text(), QStringLiteral("Home FR"));
+        QVERIFY(child<PictureButton>(&window, prefix + QStringLiteral("_Fransizca"))->isMarked());
+        QVERIFY(!child<PictureButton>(&window, prefix + QStringLiteral("_Turkce"))->isMarked());
+        QCOMPARE(child<QAbstractButton>(&window, prefix + QStringLiteral("_Ingilizce"))->text(), QStringLiteral("Language EN"));
+        if (page == PageFlow::Search)
+            QCOMPARE(child<QLineEdit>(&window, QStringLiteral("edSearch"))->placeholderText(), QStringLiteral("Search FR"));
+        else
+            QCOMPARE(child<QAbstractButton>(&window, QStringLiteral("lbTS3Header"))->text(), QStringLiteral("Sectors FR"));
+        QCOMPARE(boxes.errors(), QStringList());
     }
 };
 
