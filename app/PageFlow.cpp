@@ -54,8 +54,34 @@ QWidget *PageFlow::build(Page page)
     QWidget *made = builder();
     QWidget *sheet = m_stack->widget(int(page));
     sheet->layout()->addWidget(made);
+    placeInKeyOrder(sheet, made);
     Q_EMIT pageBuilt(page, made);
     return made;
+}
+
+void PageFlow::placeInKeyOrder(QWidget *sheet, QWidget *page)
+{
+    // A page joining the window later goes to the end of its keys' order,
+    // after what the window made since its sheet (the accessibility button,
+    // which is last on every page, and which a window activated by a touch
+    // would then give the focus). Its controls are put back where they
+    // would be had it been built with its sheet: after the last control
+    // before the sheet. Qt orders only controls that take the focus.
+    const auto takesFocus = [](const QWidget *widget) { return widget->focusPolicy() != Qt::NoFocus; };
+    QWidget *before = sheet->previousInFocusChain();
+    while (before != sheet->window() && !takesFocus(before))
+        before = before->previousInFocusChain();
+    if (before == sheet->window())
+        return;
+    QList<QWidget *> controls;
+    for (QWidget *next = page->nextInFocusChain(); page->isAncestorOf(next); next = next->nextInFocusChain()) {
+        if (takesFocus(next))
+            controls.append(next);
+    }
+    for (QWidget *control : std::as_const(controls)) {
+        QWidget::setTabOrder(before, control);
+        before = control;
+    }
 }
 
 void PageFlow::buildAll()

@@ -78,6 +78,7 @@ Q_SIGNALS:
 private:
     static Page usuallyBefore(Page page);
     void addSheet(Page page);
+    static void placeInKeyOrder(QWidget *sheet, QWidget *page);
     void turnTo(Page page);
 
     QStackedWidget *m_stack;

@@ -244,6 +244,32 @@ private Q_SLOTS:
         QCOMPARE(boxes.errors(), QStringList());
     }
 
+    // A page built later stands in the keys' order where it would had it
+    // been built at the start: its controls before the accessibility
+    // button, which comes last on every page and would otherwise take the
+    // focus a window activated by a touch gives its first control.
+    void pageBuiltLaterKeepsTheKeysOrder()
+    {
+        Sandbox sandbox;
+        fillCatalogue(sandbox);
+        Boxes boxes;
+        MainWindow window(boxes.services());
+        showAndSettle(window);
+        click(&window, QStringLiteral("btMIngilizce"));
+        click(&window, QStringLiteral("btArama"));
+        QStringList order;
+        for (QWidget *widget = window.nextInFocusChain(); widget != &window; widget = widget->nextInFocusChain()) {
+            if (widget->focusPolicy() != Qt::NoFocus)
+                order << widget->objectName();
+        }
+        const qsizetype accessibility = order.indexOf(QStringLiteral("btErisim"));
+        QVERIFY(accessibility >= 0);
+        for (const char *control : {"btUrunGruplari", "btTS2_Almanca", "edSearch", "btTS6_Almanca"})
+            QVERIFY2(order.indexOf(QLatin1String(control)) >= 0 && order.indexOf(QLatin1String(control)) < accessibility,
+                     qPrintable(order.join(QLatin1Char(' '))));
+        QVERIFY(order.indexOf(QStringLiteral("btUrunGruplari")) < order.indexOf(QStringLiteral("edSearch")));
+    }
+
     // A language switched to before a page exists is the one the page
     // shows when it is first reached, its switch button marked.
     void languageSwitchReachesAPageBuiltLater_data()
