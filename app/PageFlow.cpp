@@ -47,8 +47,8 @@ QWidget *PageFlow::build(Page page)
 {
     if (QWidget *existing = panel(page))
         return existing;
-    // Taken out first: whatever the building or its listeners ask of this
-    // page finds it built, never builds it twice.
+    // Taken out first: a page is built once, and its builder's captures
+    // go with it.
     const Builder builder = std::exchange(m_builders[int(page)], Builder());
     Q_ASSERT(builder);
     QWidget *made = builder();
