@@ -8,8 +8,6 @@
 namespace vitrana {
 
 namespace {
-const QColor kInk(0x4a, 0x5a, 0x6a);
-const QColor kNothingInk(0x9a, 0xa8, 0xb6);
 
 // A magnifying glass standing in `box`: a ring and a handle to the lower
 // right; crossed out, a stroke through the ring.
@@ -34,6 +32,13 @@ void drawGlass(QPainter &painter, const QRectF &box, bool crossed, const QColor 
 SearchResultSign::SearchResultSign(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The design's inks, as a palette of the sign's own: high contrast
+    // gives every widget with colours of its own its palette, and takes it
+    // back, so the sign is drawn in the contrast colours with no more.
+    QPalette inks = palette();
+    inks.setColor(QPalette::WindowText, QColor(0x4a, 0x5a, 0x6a));
+    inks.setColor(QPalette::PlaceholderText, QColor(0x9a, 0xa8, 0xb6));
+    setPalette(inks);
     hide();
 }
 
@@ -51,7 +56,7 @@ void SearchResultSign::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = nothingFound() ? kNothingInk : kInk;
+    const QColor ink = palette().color(nothingFound() ? QPalette::PlaceholderText : QPalette::WindowText);
     // The glass as high as the sign (at most a third of its width), the
     // number beside it.
     const qreal glassSide = std::min<qreal>(height() * 0.8, width() / 3.0);

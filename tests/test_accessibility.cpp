@@ -5,6 +5,8 @@
 // the next visitor getting the site's start again.
 
 #include <QAccessible>
+#include <QDirIterator>
+#include <QSettings>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 
 #include "MainWindowFixture.h"
+#include "VirtualDisplay.h"
 #include "app/AccessibilityAids.h"
 #include "app/AccessibilityButton.h"
 #include "app/AccessibilityPanel.h"
@@ -23,6 +26,7 @@
 #include "app/PictureButton.h"
 #include "app/ReadAloud.h"
 #include "app/SearchPage.h"
+#include "app/SearchResultSign.h"
 #include "platform/QtSpeaker.h"
 #include "preview/FittedPicture.h"
 
@@ -121,6 +125,12 @@ double inkContrast(const QImage &shot, const QRect &area)
         best = std::max(best, contrast(QColor(it.key()), QColor(background)));
     return best;
 }
+
+struct Caption
+{
+    QString where;
+    QRect area;
+};
 
 struct Named
 {
@@ -231,6 +241,56 @@ class AccessibilityTest : public QObject
             window().pageFlow()->show(PageFlow::Home);
             see(QStringLiteral("home again"));
         });
+    }
+
+    // Where each caption in sight is drawn, in the window: the text's own
+    // box on picture buttons and push buttons, a label's inside, a list
+    // row's cell. Named by the control's object name.
+    QList<Caption> captionAreas()
+    {
+        QList<Caption> captions;
+        const auto add = [&](const QString &where, const QRect &area, const QWidget *in) {
+            captions.append({where, area.translated(in->mapTo(&window(), QPoint()))});
+        };
+        for (PictureButton *button : window().findChildren<PictureButton *>()) {
+            if (!button->isVisible() || button->text().isEmpty())
+                continue;
+            const QRect room = button->rect().adjusted(4, 4, -4, -4);
+            const QRect text = QFontMetrics(button->captionFont())
+                                   .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, button->text()) & room;
+            add(button->objectName(), text, button);
+        }
+        for (QLabel *label : window().findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            add(label->objectName(), label->contentsRect().adjusted(3, 3, -3, -3), label);
+        }
+        for (QAbstractButton *button : window().findChildren<QPushButton *>()) {
+            if (!button->isVisible() || button->text().isEmpty())
+                continue;
+            const QRect text = QFontMetrics(button->font()).boundingRect(button->text());
+            QRect area(QPoint(), text.size());
+            area.moveCenter(button->rect().center());
+            if (button->parentWidget() == aids().panel())
+                area.moveLeft(14);
+            add(button->objectName(), area & button->rect().adjusted(5, 5, -5, -5), button);
+        }
+        // The number of results and its glass, drawn in the same ink.
+        for (SearchResultSign *sign : window().findChildren<SearchResultSign *>()) {
+            if (sign->isVisible())
+                add(sign->objectName(), sign->rect(), sign);
+        }
+        for (DataAwareList *list : window().findChildren<DataAwareList *>()) {
+            if (!list->isVisible() || !list->model())
+                continue;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->indexAt(QPoint(10, list->rowHeight(0) * row + 2));
+                if (index.isValid())
+                    add(list->objectName() + QStringLiteral(" row"), list->visualRect(index).adjusted(8, 2, -2, -3),
+                        list->viewport());
+            }
+        }
+        return captions;
     }
 
     // A press as a visitor makes it: with reading aloud on, the first
@@ -406,51 +466,10 @@ private Q_SLOTS:
             if (page == QStringLiteral("groups"))
                 click(&window(), QStringLiteral("btErisim"));
             const QImage shot = window().grab().toImage();
-            int measured = 0;
-            for (PictureButton *button : window().findChildren<PictureButton *>()) {
-                if (!button->isVisible() || button->text().isEmpty())
-                    continue;
-                const QRect room = button->rect().adjusted(4, 4, -4, -4);
-                const QRect text = QFontMetrics(button->captionFont())
-                                       .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, button->text()) & room;
-                measure(shot, page + QLatin1Char(' ') + button->objectName(),
-                        text.translated(button->mapTo(&window(), QPoint())));
-                ++measured;
-            }
-            for (QLabel *label : window().findChildren<QLabel *>()) {
-                if (!label->isVisible() || label->text().isEmpty())
-                    continue;
-                const QRect inner = label->contentsRect().adjusted(3, 3, -3, -3);
-                measure(shot, page + QLatin1Char(' ') + label->objectName(),
-                        inner.translated(label->mapTo(&window(), QPoint())));
-                ++measured;
-            }
-            for (QAbstractButton *button : window().findChildren<QPushButton *>()) {
-                if (!button->isVisible() || button->text().isEmpty())
-                    continue;
-                const QRect text = QFontMetrics(button->font()).boundingRect(button->text());
-                QRect area(QPoint(), text.size());
-                area.moveCenter(button->rect().center());
-                if (button->parentWidget() == aids().panel())
-                    area.moveLeft(14);
-                measure(shot, page + QLatin1Char(' ') + button->objectName(),
-                        (area & button->rect().adjusted(5, 5, -5, -5)).translated(button->mapTo(&window(), QPoint())));
-                ++measured;
-            }
-            for (DataAwareList *list : window().findChildren<DataAwareList *>()) {
-                if (!list->isVisible() || !list->model())
-                    continue;
-                for (int row = 0; row < list->model()->rowCount(); ++row) {
-                    const QModelIndex index = list->indexAt(QPoint(10, list->rowHeight(0) * row + 2));
-                    if (!index.isValid())
-                        continue;
-                    const QRect cell = list->visualRect(index).adjusted(8, 2, -2, -3);
-                    measure(shot, page + QLatin1Char(' ') + list->objectName() + QStringLiteral(" row"),
-                            cell.translated(list->viewport()->mapTo(&window(), QPoint())));
-                    ++measured;
-                }
-            }
-            QVERIFY2(measured > 2, qPrintable(page));
+            const QList<Caption> captions = captionAreas();
+            for (const Caption &caption : captions)
+                measure(shot, page + QLatin1Char(' ') + caption.where, caption.area);
+            QVERIFY2(captions.size() > 2, qPrintable(page));
             // The focus ring: thick and in the marked colour.
             FocusRing *ring = window().findChild<FocusRing *>();
             QVERIFY(ring);
@@ -473,6 +492,139 @@ private Q_SLOTS:
         window().pageFlow()->show(PageFlow::Product);
         QCOMPARE(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->styleSheet(),
                  QStringLiteral("QLabel { color: #102d48; border: 1px solid #9aa8b6; background: transparent; }"));
+    }
+
+    // The real kiosk on a screen of its own, started in high contrast and
+    // driven by a visitor's clicks and keys through the X server: every
+    // caption on every page, measured on the server's own screenshots. The
+    // captions are found where this process's own window, on the same
+    // page of the same catalogue at the same size, draws them.
+    void highContrastOnTheRealScreen()
+    {
+        for (const char *tool : {"Xvfb", "xdotool"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("Xvfb or xdotool is not installed (scripts/install-deps.sh installs them)");
+        }
+        // The kiosk's own copy of the catalogue: the embedded engine keeps
+        // its database to the process that opened it.
+        m_window.reset();
+        // Not a Sandbox: that would be this process's program folder.
+        QTemporaryDir kioskFolder;
+        QVERIFY(kioskFolder.isValid());
+        QDirIterator files(m_sandbox->folder(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString copy = kioskFolder.filePath(QDir(m_sandbox->folder()).relativeFilePath(file));
+            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+            QVERIFY2(QFile::copy(file, copy), qPrintable(copy));
+        }
+        for (const QString &code : kCodes)
+            QVERIFY(QDir().mkpath(kioskFolder.filePath(QStringLiteral("Pictures/") + code)));
+        startWindow();
+        turnOn(AccessibilityMode::Aid::HighContrast);
+        const QString settings = kioskFolder.filePath(QStringLiteral("kiosk.ini"));
+        checked([&] {
+            QSettings kiosk(settings, QSettings::IniFormat);
+            kiosk.setValue(QStringLiteral("Database/UserName"), QStringLiteral("SYSDBA"));
+            kiosk.setValue(QStringLiteral("Database/Name"), kioskFolder.filePath(QStringLiteral("VITRANA.GDB")));
+            kiosk.setValue(QStringLiteral("Kiosk/IdleSeconds"), 0);
+            kiosk.setValue(QStringLiteral("Kiosk/AttractSeconds"), 0);
+            kiosk.setValue(QStringLiteral("Accessibility/StartWith"), QStringLiteral("contrast"));
+            kiosk.sync();
+            QCOMPARE(kiosk.status(), QSettings::NoError);
+        });
+
+        // A screen of the design's size: the kiosk's scale is 1, so a place
+        // in this window is the same place on the kiosk's screen.
+        VirtualDisplay display(window().size());
+        QVERIFY2(display.ready(), "Xvfb did not start");
+        Program kiosk(QStringLiteral(VITRANA_BROWSER),
+                      {QStringLiteral("--catalogue"), kioskFolder.path(), QStringLiteral("--settings"), settings,
+                       QStringLiteral("--kiosk")},
+                      display.environment());
+        // The pointer rests on the corner of the page's picture, where no
+        // control is, so that nothing shows its hover.
+        const QPoint rest(window().width() - 2, window().height() - 2);
+        QVERIFY(display.pointAt(rest));
+        const auto aim = [&](const QString &name) {
+            const auto *control = child<QWidget>(&window(), name);
+            return display.pointAt(control->mapTo(&window(), control->rect().center()), true) && display.pointAt(rest);
+        };
+        // Every browsing page has its Home button in the same place.
+        const auto home = [&] { return aim(QStringLiteral("btTS2AnaSayfa")); };
+        const QString shots = qEnvironmentVariable("VITRANA_CONTRAST_SHOTS");
+        QImage shown;
+        double lowest = 100;
+        QString lowestAt;
+        int measured = 0;
+        // The search box's cursor blinks for as long as the page shows.
+        QRect restless;
+        const auto measure = [&](const QString &page) {
+            checked([&] {
+                shown = display.settledAfter(shown, restless);
+                QVERIFY2(!shown.isNull(), qPrintable(page + QStringLiteral(": the kiosk's screen did not settle; ")
+                                                     + kiosk.state()));
+                if (!shots.isEmpty())
+                    shown.save(shots + QLatin1Char('/') + page + QStringLiteral(".png"));
+                // The kiosk shows what this window shows: the places below
+                // are the kiosk's places.
+                const QImage own = window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(shown.size(), own.size());
+                qsizetype differ = 0;
+                for (int y = 0; y < own.height(); ++y)
+                    for (int x = 0; x < own.width(); ++x)
+                        differ += own.pixel(x, y) != shown.pixel(x, y);
+                const QList<Caption> captions = captionAreas();
+                QVERIFY2(captions.size() > 2, qPrintable(page));
+                for (const Caption &caption : captions) {
+                    const double ratio = inkContrast(shown, caption.area);
+                    if (ratio < lowest) {
+                        lowest = ratio;
+                        lowestAt = page + QLatin1Char(' ') + caption.where;
+                    }
+                }
+                measured += captions.size();
+                qInfo("%s: %lld captions, %lld pixels of %lld differ from this window's", qPrintable(page),
+                      qsizetype(captions.size()), differ, qsizetype(own.width()) * own.height());
+            });
+        };
+        visitEveryPage(1, [&](const QString &page) { checked([&] {
+            if (page == QStringLiteral("menu")) {
+                QVERIFY(aim(kHomeButtons.at(0)));
+            } else if (page == QStringLiteral("groups")) {
+                QVERIFY(aim(QStringLiteral("btUrunGruplari")));
+            } else if (page == QStringLiteral("products") || page == QStringLiteral("product")) {
+                QVERIFY(display.press(QStringLiteral("Return")));
+            } else if (page == QStringLiteral("search")) {
+                // From the product page: home, the language, the search and
+                // a letter on the on-screen keyboard.
+                const auto *box = window().findChild<SearchPage *>()->searchBox();
+                restless = QRect(box->mapTo(&window(), QPoint()), box->size());
+                for (const QString &control : {QStringLiteral("home"), kHomeButtons.at(0), QStringLiteral("btArama")}) {
+                    QVERIFY(control == QStringLiteral("home") ? home() : aim(control));
+                    shown = display.settledAfter(shown, restless);
+                    QVERIFY2(!shown.isNull(), qPrintable(control + QStringLiteral(": the kiosk's screen did not settle")));
+                }
+                const QAbstractButton *key = window().findChild<SearchPage *>()->findChild<OnScreenKeyboard *>()->key(
+                    QStringLiteral("a"));
+                QVERIFY(key);
+                QVERIFY(display.pointAt(key->mapTo(&window(), key->rect().center()), true) && display.pointAt(rest));
+            } else if (page == QStringLiteral("home again")) {
+                QVERIFY(home());
+                restless = QRect();
+            }
+            measure(page);
+            if (page == QStringLiteral("home again")) {
+                // The panel over the page, in both.
+                click(&window(), QStringLiteral("btErisim"));
+                QVERIFY(aids().panel()->isVisible());
+                QVERIFY(aim(QStringLiteral("btErisim")));
+                measure(QStringLiteral("panel"));
+            }
+        }); });
+        qInfo("%d captions on the kiosk's screen; lowest contrast %.2f at %s", measured, lowest, qPrintable(lowestAt));
+        QVERIFY2(lowest >= 4.5, qPrintable(QStringLiteral("%1 at %2").arg(lowest).arg(lowestAt)));
+        QCOMPARE(kiosk.process().state(), QProcess::Running);
     }
 
     void largeTextFits_data()

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "VirtualDisplay.h"
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 
@@ -38,26 +39,10 @@ namespace {
 
 const QString kBrowser = QStringLiteral(VITRANA_BROWSER);
 const QString kTitle = QStringLiteral("Korvel Vitrana Programı");
-// Generous: the sanitizer build starts the engine slowly. A failed wait
-// takes three times as long, which stays within Qt Test's watchdog.
-constexpr int kTimeLimit = 40000;
-// One call of xdotool or xprop; a tool that hangs fails the check that
-// called it rather than the whole run.
-constexpr int kToolLimit = 5000;
 
 QString mainWindowTitle()
 {
     return kTitle + QLatin1Char(' ') + appVersion(kBrowser);
-}
-
-// The environment of a terminal on a kiosk reached over ssh: no display of
-// any kind and no platform chosen.
-QProcessEnvironment withoutDisplay()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
 }
 
 QProcessEnvironment offscreen()
@@ -65,20 +50,6 @@ QProcessEnvironment offscreen()
     QProcessEnvironment environment = withoutDisplay();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
-}
-
-// Programs a test starts end with it, even when the test itself is ended
-// by a time limit: nothing is left holding the test runner's output open.
-// They are also given back the termination signals the test runner blocks,
-// as a child inherits the blocked set.
-void endWithTheTest(QProcess &process)
-{
-    process.setChildProcessModifier([] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
-    });
 }
 
 // The datagram socket a service manager listens on for a service's
@@ -125,253 +96,6 @@ private:
     int m_socket = -1;
     QStringList m_received;
 };
-
-// A program started by a test, never left running after it.
-class Program
-{
-public:
-    Program(const QString &executable, const QStringList &arguments, const QProcessEnvironment &environment)
-    {
-        m_process.setProgram(executable);
-        m_process.setArguments(arguments);
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(QDir::tempPath());
-        endWithTheTest(m_process);
-        m_process.start();
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(kTimeLimit);
-    }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
-
-    QProcess &process() { return m_process; }
-    QString pid() const { return QString::number(m_process.processId()); }
-    // For a failure's message: whether it still runs, and what it said.
-    QString state()
-    {
-        m_said += QString::fromLocal8Bit(m_process.readAllStandardError() + m_process.readAllStandardOutput());
-        const QString running = m_process.state() == QProcess::NotRunning
-                                    ? QStringLiteral("ended (exit %1, %2)")
-                                          .arg(m_process.exitCode())
-                                          .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
-                                                                                            : QStringLiteral("normally"))
-                                    : QStringLiteral("running");
-        return QStringLiteral("the browser is %1; it said: %2").arg(running, m_said.right(400));
-    }
-
-    // The files the process holds open, as /proc shows them.
-    QStringList openFiles() const
-    {
-        QStringList files;
-        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid()));
-        for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            files << descriptor.symLinkTarget();
-        return files;
-    }
-
-private:
-    QProcess m_process;
-    QString m_said;
-};
-
-QString runTool(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment,
-                int *exitCode = nullptr)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    endWithTheTest(process);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(kToolLimit) || process.exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("<%1 did not finish: %2>").arg(tool, process.errorString());
-    if (exitCode)
-        *exitCode = process.exitCode();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// A virtual X server of its own on the first free display.
-class VirtualDisplay
-{
-public:
-    explicit VirtualDisplay(QSize size = QSize(1280, 1024)) : m_size(size)
-    {
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        endWithTheTest(m_server);
-        // -displayfd 1: the server picks a free display and writes its number to standard output.
-        // -noreset: by default the server starts over whenever its last client leaves, and the
-        // tools polling it leave many times a second; a browser connecting during such a reset
-        // was refused ("could not connect to display") and never started.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(kTimeLimit))
-            m_server.kill();
-    }
-
-    // Waits for the server's display number.
-    bool ready()
-    {
-        while (!m_server.canReadLine()) {
-            if (!m_server.waitForReadyRead(kTimeLimit))
-                return false;
-        }
-        m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
-        return true;
-    }
-
-    QString serverState() const
-    {
-        return m_server.state() == QProcess::NotRunning
-                   ? QStringLiteral("ended (exit %1, %2)").arg(m_server.exitCode()).arg(m_server.exitStatus())
-                   : QStringLiteral("running");
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = withoutDisplay();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        // xprop writes the titles in the locale's encoding.
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        return environment;
-    }
-
-    // The program's mapped windows by their title as the X server holds it
-    // in _NET_WM_NAME; a window whose WM_NAME differs shows both.
-    QMap<QString, QString> windows(const Program &program) const
-    {
-        const QString found = runTool(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       program.pid(), QStringLiteral("--name"), QStringLiteral(".*")},
-                                      environment());
-        static const QRegularExpression property(QStringLiteral("^(_NET_WM_PID|_NET_WM_NAME|WM_NAME) = \"?(.*?)\"?$"),
-                                                 QRegularExpression::MultilineOption);
-        QMap<QString, QString> windows;
-        for (const QString &window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QString properties = runTool(QStringLiteral("xprop"),
-                                               {QStringLiteral("-id"), window, QStringLiteral("-notype"),
-                                                QStringLiteral("_NET_WM_PID"), QStringLiteral("_NET_WM_NAME"),
-                                                QStringLiteral("WM_NAME")},
-                                               environment());
-            QMap<QString, QString> values;
-            for (auto match = property.globalMatch(properties); match.hasNext();) {
-                const QRegularExpressionMatch next = match.next();
-                values.insert(next.captured(1), next.captured(2));
-            }
-            // xdotool also lists windows that carry no process id at all.
-            if (values.value(QStringLiteral("_NET_WM_PID")) != program.pid())
-                continue;
-            const QString title = values.value(QStringLiteral("_NET_WM_NAME"), QStringLiteral("<no _NET_WM_NAME>"));
-            const QString plain = values.value(QStringLiteral("WM_NAME"), QStringLiteral("<no WM_NAME>"));
-            windows.insert(title == plain ? title : title + QStringLiteral(" | WM_NAME ") + plain, window);
-        }
-        return windows;
-    }
-
-    QStringList titles(const Program &program) const { return windows(program).keys(); }
-
-    // Gives the window with that title the keyboard, then types the keys.
-    bool type(const Program &program, const QString &title, const QString &keys) const
-    {
-        const QString window = windows(program).value(title);
-        if (window.isEmpty())
-            return false;
-        int focused = 1;
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window},
-                environment(), &focused);
-        int typed = 1;
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys},
-                environment(), &typed);
-        // The focus is only asked for: where it did not move, the titles
-        // checked next say so.
-        Q_UNUSED(focused);
-        return typed == 0;
-    }
-
-    QSize size() const { return m_size; }
-
-    // Where the X server has the window, its frame aside.
-    QRect geometry(const QString &window) const
-    {
-        const QString shell = runTool(QStringLiteral("xdotool"),
-                                      {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, environment());
-        QMap<QString, int> values;
-        for (const QString &line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-                     values.value(QStringLiteral("HEIGHT")));
-    }
-
-    // Moves the pointer there and, when asked, clicks the left button.
-    bool pointAt(QPoint point, bool click = false) const
-    {
-        QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-                              QString::number(point.y())};
-        if (click)
-            arguments << QStringLiteral("click") << QStringLiteral("1");
-        int moved = 1;
-        runTool(QStringLiteral("xdotool"), arguments, environment(), &moved);
-        return moved == 0;
-    }
-
-    bool press(const QString &keys) const
-    {
-        int pressed = 1;
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}, environment(), &pressed);
-        return pressed == 0;
-    }
-
-    // The whole screen as the X server has it; null when it could not be read.
-    // Read by this process itself: ImageMagick's import took more than the
-    // tool limit on a loaded machine, each null screenshot was taken again,
-    // and the kiosk steps ran into Qt Test's watchdog while the kiosk was fine.
-    QImage screenshot() const
-    {
-        const QByteArray name = m_display.toLatin1();
-        xcb_connection_t *connection = xcb_connect(name.constData(), nullptr);
-        QImage image;
-        if (!xcb_connection_has_error(connection)) {
-            const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-            const int width = screen->width_in_pixels;
-            const int height = screen->height_in_pixels;
-            xcb_get_image_reply_t *reply = xcb_get_image_reply(
-                connection,
-                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, quint16(width),
-                              quint16(height), ~0u),
-                nullptr);
-            // A 24-bit screen comes as 32 bits a pixel, blue first: Qt's RGB32.
-            if (reply && reply->depth == 24 && xcb_get_image_data_length(reply) == width * height * 4)
-                image = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
-            std::free(reply);
-        }
-        xcb_disconnect(connection);
-        return image;
-    }
-
-private:
-    QSize m_size;
-    QProcess m_server;
-    QString m_display;
-};
-
-// Where a rectangle of the 1053 by 700 design shows on a kiosk's screen:
-// scaled uniformly as large as fits, centred.
-QRect onKioskScreen(QSize screen, const QRect &design)
-{
-    const double scale = std::min(screen.width() / 1053.0, screen.height() / 700.0);
-    const QPoint origin((screen.width() - int(std::lround(1053 * scale))) / 2,
-                        (screen.height() - int(std::lround(700 * scale))) / 2);
-    const auto at = [scale](int coordinate) { return int(std::lround(coordinate * scale)); };
-    return QRect(QPoint(at(design.left()), at(design.top())), QPoint(at(design.right() + 1) - 1, at(design.bottom() + 1) - 1))
-        .translated(origin);
-}
 
 } // namespace
 
@@ -678,30 +402,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((log += browser.process().readAllStandardError()).contains("Catalogue attached"), kTimeLimit);
 
         // Each step waits for the screen to settle on something new, with
-        // the pointer parked in a corner so that no button shows its hover:
-        // unchanged for a second, however fast the screenshots come. Once
-        // settled the check stays settled: QTRY evaluates its condition again
-        // after it holds, and a page still filling in (pictures decoded after
-        // it shows) then failed the check it had just passed.
+        // the pointer parked in a corner so that no button shows its hover.
         QImage shown;
         const auto settledOnANewScreen = [&] {
             checked([&] {
-                const QImage before = shown;
-                QElapsedTimer unchanged;
-                unchanged.start();
-                bool settled = false;
-                const auto settle = [&] {
-                    if (!settled) {
-                        const QImage now = display.screenshot();
-                        if (now.isNull() || now != shown) {
-                            shown = now;
-                            unchanged.start();
-                        }
-                        settled = !shown.isNull() && shown != before && unchanged.elapsed() >= 1000;
-                    }
-                    return settled;
-                };
-                QTRY_VERIFY_WITH_TIMEOUT(settle(), kTimeLimit);
+                shown = display.settledAfter(shown);
+                QVERIFY2(!shown.isNull(), "the screen did not settle on a new page");
             });
         };
         const auto clickAt = [&](const QRect &design) {
