@@ -139,9 +139,14 @@ void DataAwareList::keepCurrentOnShownColumn(int shown)
 void DataAwareList::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    // Rows grow with the font, for large text as for a scaled design.
-    if (event->type() == QEvent::FontChange)
+    // Rows grow with the font, for large text as for a scaled design. A
+    // list in sight lays its rows out now rather than after the window is
+    // drawn, which drew it a second time.
+    if (event->type() == QEvent::FontChange) {
         showField();
+        if (isVisible())
+            doItemsLayout();
+    }
 }
 
 void DataAwareList::resizeEvent(QResizeEvent *event)

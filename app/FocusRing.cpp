@@ -47,7 +47,17 @@ void FocusRing::place()
         return;
     }
     const QRect around(m_target->mapTo(parentWidget(), QPoint()), m_target->size());
-    setGeometry(around.adjusted(-kThickness, -kThickness, kThickness, kThickness));
+    const QRect ring = around.adjusted(-kThickness, -kThickness, kThickness, kThickness);
+    // Shown at no size, then grown: a widget that shows posts an update of
+    // its area for later, and the ring's is everything under it, drawn a
+    // second time after the window had been drawn with the ring already.
+    // Grown while shown, its area is drawn with the rest of the window.
+    if (isHidden()) {
+        setGeometry(QRect(ring.topLeft(), QSize(0, 0)));
+        raise();
+        show();
+    }
+    setGeometry(ring);
     raise();
     show();
 }
