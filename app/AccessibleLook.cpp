@@ -7,6 +7,7 @@
 #include "app/AccessibilityButton.h"
 #include "app/AccessibilityPanel.h"
 #include "app/ContrastStyleSheets.h"
+#include "app/DataAwareList.h"
 #include "app/DesignStage.h"
 #include "app/FocusRing.h"
 #include "app/LanguageSlots.h"
@@ -65,9 +66,6 @@ QList<LargePlace> largePlaces()
 
 const QString kContrastRules = QStringLiteral(
     " QLabel, QLineEdit { color: #ffffff; background: #000000; border: 2px solid #ffffff; }"
-    " QTableView { color: #ffffff; background: #000000; border: 2px solid #ffffff; }"
-    " QTableView::item { border-bottom: 1px solid #808080; }"
-    " QTableView::item:selected { background: #ffe600; color: #000000; }"
     " QPushButton { color: #ffffff; background: #000000; border: 2px solid #ffffff; }"
     " QPushButton:pressed { color: #000000; background: #ffe600; }");
 } // namespace
@@ -162,6 +160,8 @@ void AccessibleLook::setHighContrast(bool on)
             accessibilityButton->setHighContrast(on);
         else if (auto *accessibilityPanel = qobject_cast<AccessibilityPanel *>(widget))
             accessibilityPanel->setHighContrast(on);
+        else if (auto *list = qobject_cast<DataAwareList *>(widget))
+            list->setHighContrast(on);
         if (on)
             contrastWidget(widget);
     }

@@ -4,8 +4,10 @@
 #include <QHeaderView>
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScroller>
 
+#include "app/ListRowDelegate.h"
 #include "data/CurrentRowLink.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
@@ -39,10 +41,20 @@ DataAwareList::DataAwareList(QWidget *parent) : QTableView(parent)
     // Tab leaves the list for the next control; the arrows move in it.
     setTabKeyNavigation(false);
     viewport()->setCursor(Qt::PointingHandCursor);
-    // Horizontal lines only, between the rows.
-    setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid #9aa8b6; }"
-                                 "QTableView::item { border-bottom: 1px solid #d5dde5; padding-left: 6px; }"
-                                 "QTableView::item:selected { background: #1d4f7a; color: white; }"));
+    // Horizontal lines only, between the rows, and a thin frame: drawn
+    // from the palette, which high contrast replaces.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    QPalette look = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        look.setColor(group, QPalette::Base, Qt::white);
+        look.setColor(group, QPalette::Highlight, QColor(0x1d, 0x4f, 0x7a));
+        look.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    setPalette(look);
+    m_rows = new ListRowDelegate(this);
+    setItemDelegate(m_rows);
+    setHighContrast(false);
     // Kiosk screens are often touched: a finger drags the rows. Without a
     // touch screen there is nothing to grab (and Qt would keep the unused
     // recognizer for the rest of the run).
@@ -134,6 +146,28 @@ void DataAwareList::keepCurrentOnShownColumn(int shown)
     if (!current.isValid() || current.column() == shown)
         return;
     setCurrentIndex(model()->index(current.row(), shown));
+}
+
+void DataAwareList::setHighContrast(bool on)
+{
+    m_frame = on ? QColor(Qt::white) : QColor(0x9a, 0xa8, 0xb6);
+    m_rows->setLineColour(on ? QColor(0x80, 0x80, 0x80) : QColor(0xd5, 0xdd, 0xe5));
+    update();
+    viewport()->update();
+}
+
+bool DataAwareList::event(QEvent *event)
+{
+    const bool handled = QTableView::event(event);
+    // The frame, round the rows and the scroll bar: the plain box keeps its
+    // room and is drawn over in the list's own colour (the palette's frame
+    // colour is also the scroll bar's arrows').
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        painter.setPen(m_frame);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    return handled;
 }
 
 void DataAwareList::changeEvent(QEvent *event)

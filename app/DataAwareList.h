@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QTableView>
 
 namespace vitrana {
 
 class CurrentRowLink;
+class ListRowDelegate;
 class DataSource;
 class Dataset;
 
@@ -33,12 +35,17 @@ public:
     // with the arrows, a click or a touch only.
     void keyboardSearch(const QString &) override {}
 
+    // White on black with a grey line under each row; the colours of the
+    // text, the rows and the selection are the palette's.
+    void setHighContrast(bool on);
+
 Q_SIGNALS:
     void cellClicked();
     void enterPressed();
     void escapePressed();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -54,6 +61,8 @@ private:
     QString m_fieldName;
     QMetaObject::Connection m_resetConnection;
     bool m_overrideCursor = false;
+    ListRowDelegate *m_rows = nullptr;
+    QColor m_frame;
 };
 
 } // namespace vitrana

@@ -273,7 +273,10 @@ class AccessibilityTest : public QObject
             area.moveCenter(button->rect().center());
             if (button->parentWidget() == aids().panel())
                 area.moveLeft(14);
-            add(button->objectName(), area & button->rect().adjusted(5, 5, -5, -5), button);
+            // With room beside the text for the background to be the most
+            // common colour: the box of a key's "l" is three pixels wide,
+            // mostly ink, and its ink was then taken for the background.
+            add(button->objectName(), area.adjusted(-4, 0, 4, 0) & button->rect().adjusted(5, 5, -5, -5), button);
         }
         // The number of results and its glass, drawn in the same ink.
         for (SearchResultSign *sign : window().findChildren<SearchResultSign *>()) {
