@@ -1,10 +1,15 @@
 // What turning large text or high contrast on or off costs against a
 // language switch on the same page, a product list: each is what a visitor
-// sees change, the whole window drawn again after it.
+// sees change, the window drawn again after it. A switch changes texts and
+// Qt draws only those; a toggle changes every widget's colours or fonts and
+// the whole window is drawn. The switch with the whole window drawn after
+// it is also measured, so that the figures say how much of a toggle is its
+// own work and how much is the drawing any whole-window change costs.
 
 #include <cstdio>
 
 #include <QApplication>
+#include <QPointer>
 
 #include "app/AccessibilityAids.h"
 #include "app/MainWindow.h"
@@ -85,10 +90,30 @@ int main(int argc, char **argv)
             toggle(aid);
             toggle(aid);
         }
+        Times wholeSwitches;
+        // The widgets are taken before the timing; a switch deletes some
+        // (the on-screen keyboard's keys of the language before).
+        QList<QPointer<QWidget>> widgets;
+        const auto drawnWhole = [&](int slot) {
+            widgets.clear();
+            for (QWidget *widget : window.findChildren<QWidget *>())
+                widgets.append(widget);
+            shown(
+                [&] {
+                    window.switchLanguage(slot);
+                    for (const QPointer<QWidget> &widget : std::as_const(widgets)) {
+                        if (widget)
+                            widget->update();
+                    }
+                },
+                &wholeSwitches);
+        };
         Times switches, large, contrast;
         for (int run = 0; run < kRuns; ++run) {
             for (int slot : {2, 1}) {
                 shown([&] { window.switchLanguage(slot); }, &switches);
+                drawnWhole(slot == 2 ? 1 : 2);
+                drawnWhole(slot);
                 toggle(AccessibilityMode::Aid::LargeText, &large);
                 toggle(AccessibilityMode::Aid::HighContrast, &contrast);
             }
@@ -107,6 +132,14 @@ int main(int argc, char **argv)
         };
         print("large_text", large);
         print("high_contrast", contrast);
+        // Not a target: the same toggles against a switch whose whole
+        // window is drawn again, as a toggle's is.
+        for (const auto &[aid, toggles] : {std::pair{"large_text", &large}, std::pair{"high_contrast", &contrast}}) {
+            std::printf("aids.%s_vs_switch_drawn_whole ratio=%.2f toggle_ms=%.2f switch_drawn_whole_ms=%.2f "
+                        "toggle_cpu_ms=%.2f switch_drawn_whole_cpu_ms=%.2f\n",
+                        aid, median(toggles->wall) / median(wholeSwitches.wall), median(toggles->wall),
+                        median(wholeSwitches.wall), median(toggles->cpu), median(wholeSwitches.cpu));
+        }
         std::fflush(stdout);
     });
 }
