@@ -33,6 +33,20 @@
 using namespace vitrana;
 using namespace vitrana::test;
 
+#if defined(__SANITIZE_ADDRESS__)
+// libspeechd reads the engine's list of voices (espeak-ng: some 13,000
+// lines, a language in each of its variants) by finding one line end after
+// another with strstr. The address sanitizer's strstr measures the whole
+// rest of the text on every call, which made that read quadratic: the test
+// spun in spd_list_synthesis_voices past Qt Test's five minutes. Only this
+// check of strstr is left out, in this program only; the variables of the
+// sanitizer run still set the rest.
+extern "C" const char *__asan_default_options()
+{
+    return "intercept_strstr=0";
+}
+#endif
+
 namespace {
 
 // What the speaking interface was asked to say, in order.
@@ -810,11 +824,6 @@ private Q_SLOTS:
 
     void realSpeechEngine()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // Under the address sanitizer the engine never left "speaking" within
-        // Qt Test's time; not yet understood, so the Release run alone hears it.
-        QSKIP("the real speech engine is heard in the Release run only");
-#endif
         // speech-dispatcher of its own, on a socket of its own, its sound
         // going to ALSA's null device.
         const QString dispatcher = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
