@@ -183,6 +183,10 @@ struct Decompressor
     }
 };
 
+// Where the row handed to the shrinker starts in its buffer: off the
+// alignment libjpeg-turbo looks for (below), by one pixel.
+constexpr JDIMENSION kShrinkRowOffset = 4;
+
 enum class Outcome { Decoded, TooLarge, NoMemory, TooManyScans, Failed };
 
 struct Facts
@@ -290,12 +294,16 @@ Outcome decode(Decompressor &decompressor, const QByteArray *bytes, QSize box, Q
         return (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, bytes, 1);
     };
     JSAMPARRAY cmykRow = cmyk ? poolRow(info.output_width * 4) : nullptr;
-    JSAMPARRAY shrinkRow = shrink ? poolRow(info.output_width * 4) : nullptr;
+    // libjpeg-turbo writes a row whose start is aligned with stores that
+    // pass the cache by, for rows nobody reads soon; the shrinker reads
+    // this one at once, so it starts one pixel in. Read back from memory,
+    // the row took the shrinker twice as long as its sums.
+    JSAMPARRAY shrinkRow = shrink ? poolRow(info.output_width * 4 + kShrinkRowOffset) : nullptr;
     if (shrink)
         decompressor.shrinker.emplace(QSize(int(info.output_width), int(info.output_height)), image);
     while (info.output_scanline < info.output_height) {
         // A row goes straight into the picture when no shrinking is left.
-        JSAMPROW line = shrink ? shrinkRow[0] : bits + stride * qsizetype(info.output_scanline);
+        JSAMPROW line = shrink ? shrinkRow[0] + kShrinkRowOffset : bits + stride * qsizetype(info.output_scanline);
         if (cmyk) {
             jpeg_read_scanlines(&info, cmykRow, 1);
             cmykToRgb32(cmykRow[0], line, info.output_width, info.saw_Adobe_marker);
@@ -389,7 +397,12 @@ QSize JpegLoader::fitSize(QSize picture, QSize box)
 int JpegLoader::scaleEighths(QSize picture, QSize box)
 {
     const QSize fit = fitSize(picture, box);
-    for (int eighths = 1; eighths < 8; ++eighths) {
+    // Only halvings: libjpeg-turbo does the smaller transforms for 1, 2 and
+    // 4 eighths with vector instructions and the others one number at a
+    // time. Measured on a 150 dpi page, 3 eighths cost more than 4 and 5 to
+    // 7 cost more than the whole picture, and averaging a larger eighth
+    // down costs less than the difference.
+    for (int eighths = 1; eighths < 8; eighths *= 2) {
         // libjpeg rounds a scaled side up, exactly like this.
         const std::int64_t width = (std::int64_t(picture.width()) * eighths + 7) / 8;
         const std::int64_t height = (std::int64_t(picture.height()) * eighths + 7) / 8;

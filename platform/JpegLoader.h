@@ -49,7 +49,7 @@ public:
     // that already fits, or an empty or invalid box, leaves it as it is.
     static QSize fitSize(QSize picture, QSize box);
     // The numerator over 8 that libjpeg is asked to scale by: the smallest
-    // whose output still covers fitSize(picture, box).
+    // of 1, 2, 4 and 8 whose output still covers fitSize(picture, box).
     static int scaleEighths(QSize picture, QSize box);
 
     // The picture in the file at fitSize(its size, box), as

@@ -15,6 +15,11 @@ namespace vitrana {
 // larger picture among the threads of Qt's global pool and waits for them;
 // on a two-core kiosk both cores are then decoding, so the split only adds
 // hand-offs to a product page's open.
+//
+// Rows are summed down first, byte by byte over the whole source row, a
+// loop the compiler does many bytes at a time; only a finished output row
+// is then shrunk across. That is one pass across per output row rather than
+// per source row, and the passes down need no unpacking of the pixels.
 class RowShrinker
 {
 public:
@@ -26,25 +31,31 @@ public:
     void addRow(const std::uint32_t *row);
 
 private:
-    // Which source pixels make one output pixel, and by how much of 65536.
-    struct Span
-    {
-        int first;
-        int count;
-        int weights; // index of the first weight
-    };
+    template<int Taps>
+    void shrinkAcross(QRgb *line) const;
     void finishRow();
 
     QImage &m_target;
     int m_sourceWidth;
     std::int64_t m_sourceHeight;
     std::int64_t m_targetHeight;
-    std::vector<Span> m_spans;
+    // Every output pixel is made of the same number of source pixels, the
+    // most any of them covers, those it covers less or not at all weighing
+    // 0: the loop over them has no end to guess, which on a row of varying
+    // spans cost more than the sums themselves.
+    int m_taps = 0;
+    // For each output pixel, its first source pixel.
+    std::vector<int> m_firsts;
+    // For each output pixel, m_taps weights in 65536ths.
     std::vector<std::uint32_t> m_weights;
-    // One source row shrunk across, three channels with 8 bits of fraction.
-    std::vector<std::uint32_t> m_across;
-    // The output row being summed down, three channels of 24 bits of fraction.
+    // The source rows summed down into the output row being made, each
+    // byte of each pixel times its row's weight in 65536ths.
     std::vector<std::uint32_t> m_down;
+    // That sum, once complete, with 8 bits of fraction: red and blue in the
+    // two halves of one 64-bit word, which one multiplication weighs
+    // together (65280 * 65536 stays within each half), green on its own.
+    mutable std::vector<std::uint64_t> m_redBlue;
+    mutable std::vector<std::uint32_t> m_green;
     int m_sourceRow = 0;
     int m_targetRow = 0;
 };

@@ -249,7 +249,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::newRow("A4 300 dpi") << QSize(2480, 3508) << QSize(270, 350) << 1;
         QTest::newRow("A4 150 dpi") << QSize(1240, 1754) << QSize(270, 350) << 2;
-        QTest::newRow("landscape") << QSize(800, 600) << QSize(270, 350) << 3;
+        // 3 eighths would cover, but cost more than 4.
+        QTest::newRow("landscape") << QSize(800, 600) << QSize(270, 350) << 4;
+        QTest::newRow("A4 150 dpi in a kiosk's box") << QSize(1240, 1754) << QSize(417, 540) << 4;
+        // 6 eighths would cover, but cost more than the whole picture.
+        QTest::newRow("A4 150 dpi at three quarters") << QSize(1240, 1754) << QSize(900, 1300) << 8;
         QTest::newRow("an eighth exactly") << QSize(1000, 1000) << QSize(125, 125) << 1;
         QTest::newRow("rounded up eighth covers") << QSize(1001, 1001) << QSize(125, 125) << 1;
         QTest::newRow("barely larger") << QSize(271, 350) << QSize(270, 350) << 8;
