@@ -97,6 +97,11 @@ std::unique_ptr<MainWindow> windowBefore(const Services &services, const Documen
     }
     window->show();
     waitUntil([&] { return window->catalogueLink() && !window->catalogueLink()->attaching(); }, "the attach");
+    // What the start leaves for after the home page's first paint (the
+    // window's icon, read from its file, and the other pages' pictures)
+    // is done seconds before a visitor reaches a product in a showroom;
+    // here it would fall inside the timed open, on the window's thread.
+    waitUntil([&] { return !window->windowIcon().isNull(); }, "the start's work after the first paint");
     window->openLanguage(1);
     window->showGroups();
     Dataset *groups = window->dm()->groups();
