@@ -1,7 +1,7 @@
 #include "platform/RowShrinker.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 namespace vitrana {
 
@@ -148,24 +148,13 @@ void RowShrinker::finishRow()
     }
     auto *line = reinterpret_cast<QRgb *>(m_target.scanLine(m_targetRow));
     // libjpeg's eighths leave less than twice the shown size, so an output
-    // pixel takes 2 or 3 source pixels; a 1/8 decode may leave more.
-    switch (m_taps) {
-    case 1:
-        shrinkAcross<1>(line);
-        break;
-    case 2:
-        shrinkAcross<2>(line);
-        break;
-    case 3:
-        shrinkAcross<3>(line);
-        break;
-    case 4:
-        shrinkAcross<4>(line);
-        break;
-    default:
-        shrinkAcross<0>(line);
-        break;
-    }
+    // pixel takes 2 or 3 source pixels; a 1/8 decode may leave more, which
+    // the general case (0) takes.
+    using Across = void (RowShrinker::*)(QRgb *) const;
+    static constexpr Across kAcross[] = {&RowShrinker::shrinkAcross<0>, &RowShrinker::shrinkAcross<1>,
+                                         &RowShrinker::shrinkAcross<2>, &RowShrinker::shrinkAcross<3>,
+                                         &RowShrinker::shrinkAcross<4>};
+    (this->*kAcross[m_taps < int(std::size(kAcross)) ? m_taps : 0])(line);
     ++m_targetRow;
 }
 
