@@ -19,8 +19,13 @@ ProductViewer::ProductViewer(BrowsingSession *session, PageFlow *flow, const QSt
 
 void ProductViewer::open()
 {
+    // The pictures are asked for before the page is turned to: both decode
+    // threads are at work while the window's thread turns the page and
+    // paints it.
+    const std::optional<SequenceProduct> product = showPictures();
     m_flow->show(PageFlow::Product);
-    showCurrent();
+    if (product)
+        showTheRest(*product);
 }
 
 std::array<QString, 2> ProductViewer::picturesOf(const QString &document) const
@@ -42,21 +47,35 @@ QString ProductViewer::addressOf(const SequenceProduct &product) const
     return documentAddress(m_addressPattern, m_session->captions().pictureFolder, product.document);
 }
 
-void ProductViewer::showCurrent()
+std::optional<SequenceProduct> ProductViewer::showPictures()
 {
     ProductSequence *sequence = m_session->sequence();
     if (!sequence)
-        return;
+        return std::nullopt;
     const SequenceProduct product = sequence->current().value_or(SequenceProduct());
+    // The first use builds the page; its pictures are asked for before it is turned to.
+    m_flow->page<ProductPage>(PageFlow::Product).showProduct(product.name, picturesOf(product.document));
+    return product;
+}
+
+void ProductViewer::showTheRest(const SequenceProduct &product)
+{
     auto &page = m_flow->page<ProductPage>(PageFlow::Product);
-    page.showProduct(product.name, picturesOf(product.document));
     page.showDocumentAddress(addressOf(product));
     m_session->productShown(product);
     // The next first: visitors swipe forward more than back.
     QList<std::array<QString, 2>> neighbours;
-    for (const SequenceProduct &neighbour : sequence->neighbours())
-        neighbours << picturesOf(neighbour.document);
+    if (const ProductSequence *sequence = m_session->sequence()) {
+        for (const SequenceProduct &neighbour : sequence->neighbours())
+            neighbours << picturesOf(neighbour.document);
+    }
     page.decodeAhead(neighbours);
+}
+
+void ProductViewer::showCurrent()
+{
+    if (const std::optional<SequenceProduct> product = showPictures())
+        showTheRest(*product);
 }
 
 void ProductViewer::step(int delta)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,12 @@ public:
 
 private:
     QString addressOf(const SequenceProduct &product) const;
+    // The product the sequence is on, named on the page with its pictures
+    // asked for; nothing without a sequence.
+    std::optional<SequenceProduct> showPictures();
+    // Its document address, the count of its showing and its neighbours
+    // decoded ahead.
+    void showTheRest(const SequenceProduct &product);
 
     BrowsingSession *m_session;
     PageFlow *m_flow;
