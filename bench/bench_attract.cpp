@@ -15,6 +15,7 @@
 #include "app/AttractLoop.h"
 #include "app/DesignStage.h"
 #include "app/MainWindow.h"
+#include "app/PageFlow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
@@ -80,7 +81,7 @@ int main(int argc, char **argv)
         window.showGroups();
         window.openCategory();
         Dataset *products = window.dm()->groupProducts();
-        auto *page = window.findChild<ProductPage *>();
+        auto *page = &window.pageFlow()->page<ProductPage>(PageFlow::Product);
         products->first();
         for (int row = 0; row < kProducts; ++row) {
             if (row > 0)

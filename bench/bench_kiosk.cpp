@@ -15,6 +15,7 @@
 #include "app/DesignStage.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
+#include "app/PageFlow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "platform/JpegLoader.h"
@@ -85,7 +86,7 @@ double productOpen(const Services &services, bool kiosk)
     window->openLanguage(1);
     window->showGroups();
     window->openCategory();
-    auto *page = window->findChild<ProductPage *>();
+    auto *page = &window->pageFlow()->page<ProductPage>(PageFlow::Product);
     return elapsedMs([&] {
         window->openProduct();
         waitUntil([&] { return !page->picturesPending(); }, "the product's pictures");
@@ -105,7 +106,7 @@ QSize pictureBox(const Services &services, bool kiosk)
     const auto window = windowFor(services, kiosk);
     window->show();
     QCoreApplication::processEvents();
-    return window->findChild<ProductPage *>()->pictureBox();
+    return window->pageFlow()->page<ProductPage>(PageFlow::Product).pictureBox();
 }
 
 // Pixels the decoder gives for the box: libjpeg scales by eighths.

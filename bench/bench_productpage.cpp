@@ -25,6 +25,7 @@
 
 #include "app/DesignStage.h"
 #include "app/MainWindow.h"
+#include "app/PageFlow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
@@ -129,7 +130,7 @@ double timedOpen(MainWindow &window, const Document &document, std::uint64_t exp
     // are on show. The wait sleeps until the page says so, as the kiosk's
     // own event loop does; a loop polling the event queue would take one
     // of the two cores the decodes run on.
-    auto *page = window.findChild<ProductPage *>();
+    auto *page = &window.pageFlow()->page<ProductPage>(PageFlow::Product);
     QEventLoop shown;
     QObject::connect(page, &ProductPage::picturesShown, &shown, &QEventLoop::quit);
     QTimer limit;
@@ -199,7 +200,7 @@ int main(int argc, char **argv)
                 QSize box;
                 {
                     const auto window = windowBefore(services, document, screen);
-                    box = window->findChild<ProductPage *>()->pictureBox();
+                    box = window->pageFlow()->page<ProductPage>(PageFlow::Product).pictureBox();
                     timedOpen(*window, document, 2);
                 }
                 sequentialDecode(document, box);

@@ -28,6 +28,7 @@
 #include "app/DataAwareList.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
+#include "app/PageFlow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
@@ -142,7 +143,7 @@ private:
 
     void waitForPictures()
     {
-        auto *page = m_window.findChild<ProductPage *>();
+        auto *page = &m_window.pageFlow()->page<ProductPage>(PageFlow::Product);
         if (!bench::waitFor([page] { return !page->picturesPending(); }))
             error(QStringLiteral("the product's pictures never came"));
         else

@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "app/MainWindow.h"
+#include "app/PageFlow.h"
 #include "app/ProductPage.h"
 #include "bench/BenchPictures.h"
 #include "bench/BenchSupport.h"
@@ -49,7 +50,7 @@ QStringList makeCatalogue(const test::Sandbox &folder)
 // and checks they were shown from the cache, with no decode to wait for.
 double timedShow(MainWindow &window, const std::function<void()> &action, const char *what)
 {
-    auto *page = window.findChild<ProductPage *>();
+    auto *page = &window.pageFlow()->page<ProductPage>(PageFlow::Product);
     bool waited = false;
     const double ms = elapsedMs([&] {
         action();
@@ -77,7 +78,7 @@ int main(int argc, char **argv)
         window.showGroups();
         window.openCategory();
         Dataset *products = window.dm()->groupProducts();
-        auto *page = window.findChild<ProductPage *>();
+        auto *page = &window.pageFlow()->page<ProductPage>(PageFlow::Product);
         // Both neighbours of the product shown are decoded, so neither
         // timed action shares the machine with a decode ahead.
         const auto aheadReady = [&] {

@@ -13,6 +13,7 @@
 #include "app/DataAwareList.h"
 #include "app/MainWindow.h"
 #include "bench/BenchSupport.h"
+#include "data/CatalogueLink.h"
 #include "data/DataModule.h"
 
 using namespace vitrana;
@@ -80,7 +81,10 @@ public:
     ListWindow(const Services &services, int groupId) : m_window(services)
     {
         m_window.show();
-        QCoreApplication::processEvents();
+        // The attach runs on its worker: one turn of the event loop was
+        // enough only while the window took longer to build than it.
+        bench::waitUntil([&] { return m_window.catalogueLink() && !m_window.catalogueLink()->attaching(); },
+                         "the catalogue's attach");
         m_window.openLanguage(1);
         m_window.showGroups();
         Dataset *groups = m_window.dm()->groups();
