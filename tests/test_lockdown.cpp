@@ -3,6 +3,7 @@
 // signal mask of a child process, and the engine's lock folder.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -338,7 +339,8 @@ private Q_SLOTS:
         QTest::newRow("parent folder") << "../escape" << "";
         QTest::newRow("parent folder alone") << ".." << "";
         QTest::newRow("sub folder") << "sub/x" << "";
-        QTest::newRow("absolute") << "/tmp/x" << "";
+        // Out of the save folder by its full path, into the folder around it.
+        QTest::newRow("absolute") << "<outer>/x" << "";
         QTest::newRow("backslash") << "..\\x" << "";
         QTest::newRow("hidden file") << ".profile" << "";
         QTest::newRow("control character") << "a\nb" << "";
@@ -351,15 +353,23 @@ private Q_SLOTS:
         QFETCH(QString, saved);
         QTemporaryDir outer;
         QVERIFY(outer.isValid());
+        name.replace(QLatin1String("<outer>"), outer.path());
         const QString folder = outer.filePath(QStringLiteral("stick"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
         const QString source = outer.filePath(QStringLiteral("shown.jpg"));
         QVERIFY(writeFile(source, "picture bytes"));
+        // Everything a refused name could reach: the save folder, the folder
+        // below it and the one around it, which every row's name points
+        // into. Nothing else is looked at: a listing of all of /tmp changed
+        // whenever another program wrote there.
         const auto listing = [&] {
             QStringList all;
-            for (const QString &root : {outer.path(), QStringLiteral("/tmp")})
-                all << QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            return all << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            for (QDirIterator entry(outer.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                    QDirIterator::Subdirectories);
+                 entry.hasNext();)
+                all << QDir(outer.path()).relativeFilePath(entry.next());
+            all.sort();
+            return all;
         };
         const QStringList before = listing();
 
