@@ -25,6 +25,8 @@ password_file="$secret_dir/sysdba.password"
 instance="/var/tmp/vitrana-firebird/$(printf '%s' "$root" | sha1sum | cut -c1-12)"
 system_conf=/etc/firebird/3.0
 system_security=/var/lib/firebird/3.0/system/security3.fdb
+# What the package makes the system's security database from.
+security_sql=/usr/share/firebird/3.0/security.sql
 firebird_lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 first_port=3050
 
@@ -113,6 +115,14 @@ write_configuration() {
         echo "RemoteBindAddress = 127.0.0.1"
         echo "RemoteServicePort = $(cat "$instance/port")"
         echo "IpcName = vitrana_test_$(basename "$instance")"
+        # Without this the server logs everyone in through the system's
+        # security3.fdb, under its own lock folder. Any other engine with
+        # another lock folder holding that file (another checkout's server,
+        # the system's service, an embedded isql) then fails every login:
+        # "Database already opened with engine instance, incompatible with
+        # current" in the engine's log, "Error occurred during login" at the
+        # client.
+        echo "SecurityDatabase = $instance/system/security3.fdb"
     } >"$conf/firebird.conf"
     cp "$system_conf/plugins.conf" "$conf/plugins.conf"
     printf 'security.db = %s\n{\n}\n' "$instance/system/security3.fdb" >"$conf/databases.conf"
@@ -121,21 +131,32 @@ write_configuration() {
     ln -sfn "$firebird_lib/intl" "$conf/intl"
 }
 
-# A private copy of the security database with our password, set through
-# the embedded engine while no server has it open.
+# Runs isql-fb as the server would run: as firebird, with the instance's
+# configuration and lock folder, so that the engine's security database is
+# the instance's own and nothing it does reaches the system's.
+instance_isql() {
+    setpriv --reuid=firebird --regid=firebird --init-groups env -i PATH=/usr/sbin:/usr/bin:/bin \
+        FIREBIRD="$instance/conf" FIREBIRD_LOCK="$instance/lock" isql-fb -q "$@"
+}
+
+# The instance's own security database, made afresh as the package makes
+# the system's (never copied from a file another server may be writing),
+# and our password set in it through the instance's engine while no server
+# of the instance runs: a user created through an engine goes to that
+# engine's security database, whichever database the attachment names.
 write_security_database() {
     install -d -m 750 -o firebird -g firebird "$instance/system"
-    local database="$instance/system/security3.fdb"
-    [ -f "$database" ] || install -m 660 -o firebird -g firebird "$system_security" "$database"
-    local lock
-    lock="$(mktemp -d)"
+    install -d -m 700 -o firebird -g firebird "$instance/lock"
+    local database="$instance/system/security3.fdb" fresh="$instance/system/security3.fdb.new"
+    rm -f "$fresh"
+    echo "create database '$fresh'; commit;" | instance_isql >/dev/null \
+        && instance_isql -i "$security_sql" "$fresh" >/dev/null \
+        || die "cannot make the security database $fresh"
+    mv "$fresh" "$database"
     load_password
-    local status=0
     printf "create or alter user SYSDBA password '%s';\ncommit;\n" "$ISC_PASSWORD" \
-        | FIREBIRD_LOCK="$lock" isql-fb -q -user SYSDBA "$database" >/dev/null || status=$?
-    rm -rf "$lock"
-    chown firebird:firebird "$database"
-    [ "$status" -eq 0 ] || die "cannot set the SYSDBA password in $database"
+        | instance_isql -user SYSDBA "$database" >/dev/null \
+        || die "cannot set the SYSDBA password in $database"
 }
 
 answers() {
@@ -155,10 +176,6 @@ start() {
     fi
     choose_port
     write_configuration
-    write_security_database
-    install -d -m 700 -o firebird -g firebird "$instance/lock"
-    rm -rf "$instance/databases"
-    install -d -m 770 -o firebird -g firebird "$instance/databases"
     : >"$instance/server.log"
     chown firebird:firebird "$instance/server.log"
     # The engine's own log, where a refused login says why ("Error occurred
@@ -170,6 +187,9 @@ start() {
     touch "$engine_log"
     chown firebird:firebird "$engine_log"
     chmod 664 "$engine_log"
+    write_security_database
+    rm -rf "$instance/databases"
+    install -d -m 770 -o firebird -g firebird "$instance/databases"
     # setsid: the server outlives this script and is not ended by a
     # Ctrl+C meant for the tests; stop ends it.
     setsid setpriv --reuid=firebird --regid=firebird --init-groups env -i PATH=/usr/sbin:/usr/bin:/bin FIREBIRD="$instance/conf" \
