@@ -1,6 +1,7 @@
 #include "app/IdleReturn.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 
 namespace vitrana {
@@ -76,6 +77,15 @@ void IdleReturn::restartAttract()
 
 bool IdleReturn::eventFilter(QObject *watched, QEvent *event)
 {
+    // A box that comes up by itself once the quiet time has run out (a
+    // catalogue that could not be reached, told after the idle return went
+    // home) would otherwise wait for the next visitor's touch, however long
+    // that takes: its quiet time starts when it shows.
+    if (event->type() == QEvent::Show && !m_timer.isActive() && qobject_cast<QDialog *>(watched)
+        && static_cast<QWidget *>(watched)->isWindow()) {
+        restart();
+        return QObject::eventFilter(watched, event);
+    }
     // An input event is seen here once for its window and again for its
     // widget; starting the timers again costs next to nothing.
     if (!isInput(event->type()))

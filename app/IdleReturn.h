@@ -9,7 +9,9 @@ namespace vitrana {
 
 // Watches the whole program's input and says when nobody has touched the
 // screen, moved the mouse or pressed a key for a while: the visitor has
-// walked away. Any window's input counts, dialogs and message boxes too.
+// walked away. Any window's input counts, dialogs and message boxes too,
+// and a dialog or message box shown when no quiet time is being counted
+// starts one, so that it goes even if nobody ever touches the screen.
 // A second, shorter quiet time says when to invite a passer-by; it is
 // started again by input and by whoever shows the page it applies to.
 class IdleReturn : public QObject

@@ -329,6 +329,35 @@ private Q_SLOTS:
         QCOMPARE(window().session()->languageSlot(), 2);
     }
 
+    // A box that comes up by itself after the idle return has gone home,
+    // as a catalogue found missing late on a slow start tells it, goes
+    // too, with nobody touching anything: it gets a quiet time of its own.
+    void idleReturnClosesALaterBox()
+    {
+        startOn(kDesign, true);
+        window().idleReturn()->setInterval(300ms);
+        QTRY_VERIFY_WITH_TIMEOUT(!window().idleReturn()->waiting(), 10000);
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
+
+        bool boxEnded = false;
+        bool closedByTheTest = false;
+        QTimer::singleShot(0, &window(), [&] {
+            QMessageBox message(QMessageBox::Critical, QStringLiteral("Vitrana"), QStringLiteral("Not reached"),
+                                QMessageBox::Ok, &window());
+            // Ends a box left for good, so that a failure is told rather
+            // than waited on until the watchdog.
+            QTimer::singleShot(10000, &message, [&] {
+                closedByTheTest = true;
+                message.reject();
+            });
+            message.exec();
+            boxEnded = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(boxEnded, 15000);
+        QVERIFY2(!closedByTheTest, "the box was still there 10 s after it came up; the idle time is 300 ms");
+        QCOMPARE(currentPage(window()), int(PageFlow::Home));
+    }
+
     // Zero seconds turns the return off.
     void idleReturnOff()
     {
