@@ -23,7 +23,9 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "app/CatalogueLifecycle.h"
 #include "app/MainWindow.h"
+#include "data/CatalogueLink.h"
 #include "data/DataModule.h"
 #include "bench/BenchSupport.h"
 #include "platform/ErrorBox.h"
@@ -118,16 +120,27 @@ int runBrowser(int argc, char **argv)
     FirstPaint pageWatcher(home, kPainted, FirstPaint::Then::GoOn, [&] {
         return QStringList({applicationStage, windowStage, shownStage, stage("painted")}).join(QLatin1Char(' ')).toUtf8();
     });
+    QString attachedStage, readStage;
     FirstPaint buttonWatcher(firstLanguage, kLanguagesShown, FirstPaint::Then::Quit, [&] {
         int languages = 0;
         for (auto *button : home->findChildren<QAbstractButton *>())
             languages += button->objectName().startsWith(QLatin1String("btM")) && button->isVisible();
-        return QStringList({stage("languages"), QStringLiteral("languages=%1 errors=%2").arg(languages).arg(errors.join(QLatin1Char('|')))})
+        return QStringList({attachedStage, readStage, stage("languages"), QStringLiteral("languages=%1 errors=%2").arg(languages).arg(errors.join(QLatin1Char('|')))})
             .join(QLatin1Char(' '))
             .toUtf8();
     });
     frMain.show();
     shownStage = stage("shown");
+    // Where the language buttons' wait goes: the attach handed over (the
+    // catalogue is no longer being reached), then the languages read once
+    // the link's own listeners are done, then their paint.
+    if (auto *catalogue = frMain.findChild<CatalogueLifecycle *>())
+        QObject::connect(catalogue, &CatalogueLifecycle::reaching, &frMain, [&](bool reaching) {
+            if (!reaching)
+                attachedStage = stage("attached");
+        });
+    if (CatalogueLink *link = frMain.catalogueLink())
+        QObject::connect(link, &CatalogueLink::attached, &frMain, [&] { readStage = stage("read"); });
     return QApplication::exec();
 }
 
