@@ -16,10 +16,12 @@
 #include "app/KioskSync.h"
 #include "app/PageFlow.h"
 #include "app/ProductOpenLatency.h"
+#include "app/ProductPage.h"
 #include "app/UsageCounting.h"
 #include "data/Database.h"
 #include "platform/JpegLoader.h"
 #include "platform/MetricsFile.h"
+#include "platform/PictureCache.h"
 #include "platform/ProcessFigures.h"
 #include "platform/Settings.h"
 #include "platform/SyncOutcome.h"
@@ -106,6 +108,12 @@ KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, con
     m_registry.gauge("vitrana_start_time_seconds", "When the browser started.").set(ProcessFigures::startTimeSeconds());
     auto &resident = m_registry.gauge("vitrana_resident_memory_bytes", "The browser's resident memory.");
     auto &failures = m_registry.counter("vitrana_picture_decode_failures_total", "Pictures that could not be decoded.");
+    // Resident memory climbs until the cache is full; a climb after that is
+    // something else.
+    auto &cacheBytes = m_registry.gauge("vitrana_picture_cache_bytes", "Decoded pictures the picture cache keeps.");
+    const std::shared_ptr<PictureCache> cache = parts.productPage->pictureCache();
+    m_registry.gauge("vitrana_picture_cache_budget_bytes", "The most the picture cache keeps.")
+        .set(double(cache->budgetBytes()));
     // Every result is there from the start, at 0, so a rate can be taken
     // of the first one too.
     for (const auto kind : {SyncOutcome::Kind::Taken, SyncOutcome::Kind::Current, SyncOutcome::Kind::Refused,
@@ -159,8 +167,9 @@ KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, con
     });
     m_heartbeat.start();
 
-    m_file = std::make_unique<MetricsFile>(file, m_registry, [&resident, &failures] {
+    m_file = std::make_unique<MetricsFile>(file, m_registry, [&resident, &failures, &cacheBytes, cache] {
         resident.set(double(ProcessFigures::residentBytes()));
+        cacheBytes.set(double(cache->keptBytes()));
         failures.follow(JpegLoader::failureCount());
     });
 }

@@ -98,6 +98,18 @@ int PictureCache::count() const
     return m_images.count();
 }
 
+std::int64_t PictureCache::keptBytes() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return std::int64_t(m_images.totalCost()) * 1024;
+}
+
+std::int64_t PictureCache::budgetBytes() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return std::int64_t(m_images.maxCost()) * 1024;
+}
+
 int PictureCache::failureCount() const
 {
     const QMutexLocker lock(&m_mutex);

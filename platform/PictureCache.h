@@ -43,6 +43,10 @@ public:
     void clear();
     // Pictures kept; remembered failures are not counted.
     int count() const;
+    // The decoded bytes kept, to the KiB, and the most that may be kept:
+    // a kiosk's memory grows until the one reaches the other.
+    std::int64_t keptBytes() const;
+    std::int64_t budgetBytes() const;
     int failureCount() const;
 
 private:

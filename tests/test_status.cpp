@@ -18,6 +18,7 @@
 #include "app/PageFlow.h"
 #include "data/CatalogueLink.h"
 #include "platform/MetricsFile.h"
+#include "platform/PictureCache.h"
 
 using namespace vitrana;
 using namespace vitrana::test;
@@ -146,6 +147,11 @@ private Q_SLOTS:
             QVERIFY2(samples.value(QLatin1String(time)) >= started - 1, time);
         QVERIFY(samples.value(QStringLiteral("vitrana_start_time_seconds")) <= started);
         QVERIFY(samples.value(QStringLiteral("vitrana_resident_memory_bytes")) > 10e6);
+        // The visit's pictures are kept, within the cache's budget.
+        const double cacheBytes = samples.value(QStringLiteral("vitrana_picture_cache_bytes"));
+        QVERIFY2(cacheBytes > 0 && cacheBytes <= samples.value(QStringLiteral("vitrana_picture_cache_budget_bytes")),
+                 qPrintable(QString::number(cacheBytes)));
+        QCOMPARE(samples.value(QStringLiteral("vitrana_picture_cache_budget_bytes")), double(PictureCache::kDefaultBudgetBytes));
         // The open, from the key to the painted pictures, in one bucket.
         const double open = samples.value(QStringLiteral("vitrana_product_page_open_seconds_sum"));
         QVERIFY2(open > 0 && open < 10, qPrintable(QString::number(open)));
