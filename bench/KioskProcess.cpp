@@ -74,6 +74,9 @@ ProcessHoldings KioskProcess::holdings() const
     ProcessHoldings holdings;
     const QByteArray status = procFile(pid(), "status");
     holdings.residentKiB = statusValue(status, "VmRSS:");
+    holdings.anonymousKiB = statusValue(status, "RssAnon:");
+    holdings.fileKiB = statusValue(status, "RssFile:");
+    holdings.sharedKiB = statusValue(status, "RssShmem:");
     holdings.threads = int(statusValue(status, "Threads:"));
     holdings.files = int(QDir(QStringLiteral("/proc/%1/fd").arg(pid()))
                              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)

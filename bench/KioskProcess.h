@@ -11,6 +11,12 @@ namespace vitrana::bench {
 struct ProcessHoldings
 {
     qint64 residentKiB = 0;
+    // The resident memory's parts: the process's own (the heap), mapped
+    // files (code and data of the libraries), shared memory (the X
+    // server's window buffers).
+    qint64 anonymousKiB = 0;
+    qint64 fileKiB = 0;
+    qint64 sharedKiB = 0;
     int files = 0;
     int threads = 0;
 };

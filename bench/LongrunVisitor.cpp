@@ -53,6 +53,23 @@ bool hasUprightLine(const QImage &strip)
     return *brightest - *darkest > 40 * strip.height();
 }
 
+// Most of the screen unlike it was: another page over all of it, not a
+// part of the same page repainted. Every 8th pixel each way is enough.
+bool mostlyUnlike(const QImage &now, const QImage &before)
+{
+    if (now.isNull() || before.isNull() || now.size() != before.size())
+        return false;
+    constexpr int kStride = 8;
+    qint64 unlike = 0, looked = 0;
+    for (int y = 0; y < now.height(); y += kStride) {
+        for (int x = 0; x < now.width(); x += kStride, ++looked) {
+            if (now.pixel(x, y) != before.pixel(x, y))
+                ++unlike;
+        }
+    }
+    return 2 * unlike > looked;
+}
+
 double seconds(qint64 nanoseconds)
 {
     return double(nanoseconds) / 1e9;
@@ -267,12 +284,19 @@ void LongrunVisitor::leave()
         ++m_slideshows;
         // The idle return comes before the slideshow and ends the visit.
         m_leftInSearchBox = 0;
-        const qint64 quietSince = VirtualScreen::now();
-        if (m_screen.waitFor([&] { return m_screen.lastChange() > quietSince; }, (m_timing.attractSeconds + 15) * 1000) < 0)
+        // Its start is told by the screen no longer showing the home page:
+        // the kiosk repaints a pixel now and then on a still page, and any
+        // change taken for the start had the visitor touch the home page
+        // before the slideshow was due.
+        const QRect screen(QPoint(), m_screen.size());
+        const QImage home = m_screen.grab(screen);
+        if (m_screen.waitFor([&] { return mostlyUnlike(m_screen.grab(screen), home); }, (m_timing.attractSeconds + 15) * 1000) < 0)
             return error(QStringLiteral("slideshow: it never started"));
         m_screen.pause(5000 + chance(10000));
         const QPoint corner(m_screen.size().width() / 20, m_screen.size().height() / 20);
-        step(QStringLiteral("slideshow touched"), [&] { return m_screen.click(corner); });
+        if (step(QStringLiteral("slideshow touched"), [&] { return m_screen.click(corner); })
+            && mostlyUnlike(m_screen.grab(screen), home))
+            error(QStringLiteral("slideshow touched: the home page did not come back"));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include "platform/Error.h"
@@ -59,11 +60,15 @@ VirtualScreen::VirtualScreen(QSize size) : m_size(size)
         xcb_test_get_version_reply(m_connection, xcb_test_get_version(m_connection, 2, 2), nullptr)};
     const Owned<xcb_damage_query_version_reply_t> damage{
         xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr)};
-    if (!xtest.reply || !damage.reply)
-        throw Error(QStringLiteral("The virtual display %1 lacks the XTEST or DAMAGE extension").arg(m_display));
+    const Owned<xcb_xfixes_query_version_reply_t> xfixes{
+        xcb_xfixes_query_version_reply(m_connection, xcb_xfixes_query_version(m_connection, 2, 0), nullptr)};
+    if (!xtest.reply || !damage.reply || !xfixes.reply)
+        throw Error(QStringLiteral("The virtual display %1 lacks the XTEST, DAMAGE or XFIXES extension").arg(m_display));
     m_damageEvent = xcb_get_extension_data(m_connection, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
     m_damage = xcb_generate_id(m_connection);
     xcb_damage_create(m_connection, m_damage, m_root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    m_parts = xcb_generate_id(m_connection);
+    xcb_xfixes_create_region(m_connection, m_parts, 0, nullptr);
     xcb_flush(m_connection);
     m_lastChange = now();
 }
@@ -149,35 +154,48 @@ qint64 VirtualScreen::key(quint32 keysym)
     return now();
 }
 
-bool VirtualScreen::takeChanges(int timeoutMs)
+bool VirtualScreen::takeReported()
 {
-    bool reported = false;
     bool changed = false;
-    const auto drain = [&] {
+    for (;;) {
+        bool reported = false;
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            if ((event->response_type & 0x7f) == m_damageEvent) {
-                reported = true;
-                const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
-                changed = changed || damage->area.width * damage->area.height >= kSeenArea;
-            }
+            reported = reported || (event->response_type & 0x7f) == m_damageEvent;
             std::free(event);
         }
-    };
-    drain();
-    if (!changed) {
-        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        if (::poll(&descriptor, 1, timeoutMs) > 0)
-            drain();
-    }
-    if (changed)
-        m_lastChange = now();
-    if (reported) {
-        // The next change is reported only once this one is taken away.
-        xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
-        xcb_flush(m_connection);
+        if (!reported)
+            break;
+        // A report says only that something changed since the last one was
+        // taken (its area is the whole screen): what changed is read from
+        // the damage itself, which taking it empties, so that the next
+        // change is reported again. Reports that came during the round
+        // trip belong to changes after it, and are taken in turn.
+        xcb_damage_subtract(m_connection, m_damage, XCB_NONE, m_parts);
+        const Owned<xcb_xfixes_fetch_region_reply_t> parts{
+            xcb_xfixes_fetch_region_reply(m_connection, xcb_xfixes_fetch_region(m_connection, m_parts), nullptr)};
+        if (!parts.reply)
+            continue;
+        const xcb_rectangle_t *rectangles = xcb_xfixes_fetch_region_rectangles(parts.reply);
+        qint64 area = 0;
+        for (int i = 0, count = xcb_xfixes_fetch_region_rectangles_length(parts.reply); i < count; ++i)
+            area += qint64(rectangles[i].width) * rectangles[i].height;
+        changed = changed || area >= kSeenArea;
     }
     if (xcb_connection_has_error(m_connection))
         throw Error(QStringLiteral("The virtual display %1 went away").arg(m_display));
+    return changed;
+}
+
+bool VirtualScreen::takeChanges(int timeoutMs)
+{
+    bool changed = takeReported();
+    if (!changed) {
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        if (::poll(&descriptor, 1, timeoutMs) > 0)
+            changed = takeReported();
+    }
+    if (changed)
+        m_lastChange = now();
     return changed;
 }
 

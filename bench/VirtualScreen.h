@@ -60,8 +60,10 @@ public:
 private:
     quint8 keycodeFor(quint32 keysym) const;
     void fake(quint8 type, quint8 detail, QPoint at = QPoint(-1, -1));
-    // Takes the changes reported so far; true when there were any.
+    // Takes the changes reported so far, waiting up to the timeout for one
+    // when there were none; true when any was as large as a fingertip.
     bool takeChanges(int timeoutMs);
+    bool takeReported();
 
     QSize m_size;
     QProcess m_server;
@@ -69,6 +71,7 @@ private:
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
     std::uint32_t m_damage = 0;
+    std::uint32_t m_parts = 0; // the region the damage is taken into
     std::uint8_t m_damageEvent = 0;
     qint64 m_lastChange = 0;
 };

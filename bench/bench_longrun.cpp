@@ -45,7 +45,9 @@
 #include "bench/KioskPlaces.h"
 #include "bench/KioskProcess.h"
 #include "bench/LongrunVisitor.h"
+#include "bench/MetricsFileValue.h"
 #include "bench/OpenTimeHistogram.h"
+#include "bench/PictureCacheFill.h"
 #include "bench/VirtualScreen.h"
 #include "data/CatalogueVocabulary.h"
 #include "data/DataModule.h"
@@ -90,6 +92,7 @@ struct Sample
 {
     double minutes = 0;
     ProcessHoldings holdings;
+    PictureCacheFill cache;
 };
 
 // Reads the browser's holdings every kSampleSeconds on a thread of its
@@ -97,7 +100,8 @@ struct Sample
 class Sampler
 {
 public:
-    Sampler(const KioskProcess &kiosk, qint64 start) : m_kiosk(kiosk), m_start(start)
+    Sampler(const KioskProcess &kiosk, QString metricsFile, qint64 start)
+        : m_kiosk(kiosk), m_metricsFile(std::move(metricsFile)), m_start(start)
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -125,7 +129,8 @@ private:
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            const Sample sample{double(VirtualScreen::now() - m_start) / 60e9, m_kiosk.holdings()};
+            const Sample sample{double(VirtualScreen::now() - m_start) / 60e9, m_kiosk.holdings(),
+                                PictureCacheFill::read(m_metricsFile)};
             if (sample.holdings.residentKiB > 0)
                 m_samples.push_back(sample);
             if (m_wake.wait_for(lock, std::chrono::seconds(kSampleSeconds), [this] { return m_stopping; }))
@@ -134,6 +139,7 @@ private:
     }
 
     const KioskProcess &m_kiosk;
+    const QString m_metricsFile;
     const qint64 m_start;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -218,6 +224,37 @@ QString ratioLine(const QString &name, double ratio, double target, const QStrin
         .arg(details, ratio <= target ? QStringLiteral("met") : QStringLiteral("MISSED"));
 }
 
+// The memory slope and the highest sample against the first, over the
+// samples from a minute on; true when both meet their targets.
+bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, const QString &suffix, const QString &note)
+{
+    std::vector<std::pair<double, double>> memory;
+    for (const Sample &sample : samples) {
+        if (sample.minutes >= fromMinute)
+            memory.emplace_back(sample.minutes / 60, double(sample.holdings.residentKiB) / 1024);
+    }
+    if (memory.size() < 3) {
+        say(QStringLiteral("longrun.memory%1 too few samples after the warm-up (%2) MISSED%3").arg(suffix).arg(memory.size()).arg(note));
+        return false;
+    }
+    const double slope = leastSquaresSlope(memory);
+    const double highest =
+        std::max_element(memory.begin(), memory.end(), [](auto a, auto b) { return a.second < b.second; })->second;
+    say(QStringLiteral("longrun.memory_slope%1 mb_per_hour=%2 target<%3 samples=%4 first_mb=%5 last_mb=%6 %7%8")
+            .arg(suffix)
+            .arg(slope, 0, 'f', 3)
+            .arg(kSlopeTarget)
+            .arg(memory.size())
+            .arg(memory.front().second, 0, 'f', 1)
+            .arg(memory.back().second, 0, 'f', 1)
+            .arg(slope < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED"))
+            .arg(note));
+    say(ratioLine(QStringLiteral("longrun.memory_highest_vs_first") + suffix, highest / memory.front().second, kPeakTarget,
+                  QStringLiteral("highest_mb=%1").arg(highest, 0, 'f', 1))
+        + note);
+    return slope < kSlopeTarget && highest / memory.front().second <= kPeakTarget;
+}
+
 int run(const QCommandLineParser &options)
 {
     const double minutes = options.value(QStringLiteral("minutes")).toDouble();
@@ -266,7 +303,7 @@ int run(const QCommandLineParser &options)
 
     const qint64 start = VirtualScreen::now();
     const auto elapsedMinutes = [start] { return double(VirtualScreen::now() - start) / 60e9; };
-    Sampler sampler(kiosk, start);
+    Sampler sampler(kiosk, metricsFile, start);
     LongrunVisitor visitor(screen, places, languages, {kIdleSeconds, kAttractSeconds},
                            options.value(QStringLiteral("seed")).toUInt(), here + QStringLiteral("/bench_longrun"));
     QStringList errors;
@@ -309,11 +346,12 @@ int run(const QCommandLineParser &options)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(QStringLiteral("Could not write %1").arg(samplesFile));
         QTextStream out(&file);
-        out << "minutes,resident_kib,files,threads,warm_up\n";
+        out << "minutes,resident_kib,files,threads,warm_up,cache_kib,cache_budget_kib,anonymous_kib,file_kib,shared_kib\n";
         for (const Sample &sample : samples)
             out << QString::number(sample.minutes, 'f', 3) << ',' << sample.holdings.residentKiB << ','
                 << sample.holdings.files << ',' << sample.holdings.threads << ',' << (sample.minutes < warmUp ? 1 : 0)
-                << '\n';
+                << ',' << qint64(sample.cache.keptBytes / 1024) << ',' << qint64(sample.cache.budgetBytes / 1024) << ','
+                << sample.holdings.anonymousKiB << ',' << sample.holdings.fileKiB << ',' << sample.holdings.sharedKiB << '\n';
     }
     std::vector<double> early, late;
     // The same by how the page was opened: a search's first result is
@@ -336,8 +374,12 @@ int run(const QCommandLineParser &options)
         }
     }
 
+    // The kiosk's own count beside the visitors': a slideshow the driver
+    // took for started but the kiosk never showed is told here.
+    const double kioskSlideshows =
+        metricsFileValue(metricsFileText(metricsFile), QStringLiteral("vitrana_slideshow_starts_total"));
     say(QStringLiteral("longrun: %1 min (warm-up %2 min), %3 visits, %4 product pages, %5 searches (%10 without a result), "
-                       "%6 previews, %7 language switches, %8 idle returns, %9 slideshows")
+                       "%6 previews, %7 language switches, %8 idle returns, %9 slideshows (%11 by the kiosk's count)")
             .arg(ran, 0, 'f', 1)
             .arg(warmUp, 0, 'f', 1)
             .arg(visitor.visits())
@@ -347,31 +389,26 @@ int run(const QCommandLineParser &options)
             .arg(visitor.languageSwitches())
             .arg(visitor.idleReturns())
             .arg(visitor.slideshows())
-            .arg(visitor.searchesWithoutResult()));
-    bool met = true;
-    std::vector<std::pair<double, double>> memory;
-    for (const Sample &sample : samples) {
-        if (sample.minutes >= warmUp)
-            memory.emplace_back(sample.minutes / 60, double(sample.holdings.residentKiB) / 1024);
-    }
-    if (memory.size() < 3) {
-        say(QStringLiteral("longrun.memory too few samples after the warm-up (%1) MISSED").arg(memory.size()));
-        met = false;
+            .arg(visitor.searchesWithoutResult())
+            .arg(kioskSlideshows));
+    // The warm-up, held to the targets, and beside it the warm-up
+    // that ends when the picture cache is first full: until then resident
+    // memory climbs by design, as far as the cache's budget.
+    bool met = memoryFigures(samples, warmUp, QString(), QString());
+    const auto cacheFull =
+        std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.cache.full(); });
+    if (cacheFull == samples.end()) {
+        const auto fullest = std::max_element(samples.begin(), samples.end(), [](const Sample &a, const Sample &b) {
+            return a.cache.keptBytes < b.cache.keptBytes;
+        });
+        say(QStringLiteral("longrun.memory_after_cache_full not measured: the picture cache never filled (at most %1 of %2 MB)")
+                .arg(fullest == samples.end() ? 0.0 : fullest->cache.keptBytes / 1048576, 0, 'f', 1)
+                .arg(fullest == samples.end() ? 0.0 : fullest->cache.budgetBytes / 1048576, 0, 'f', 1));
     } else {
-        const double slope = leastSquaresSlope(memory);
-        const double highest = std::max_element(memory.begin(), memory.end(), [](auto a, auto b) {
-                                   return a.second < b.second;
-                               })->second;
-        say(QStringLiteral("longrun.memory_slope mb_per_hour=%1 target<%2 samples=%3 first_mb=%4 last_mb=%5 %6")
-                .arg(slope, 0, 'f', 3)
-                .arg(kSlopeTarget)
-                .arg(memory.size())
-                .arg(memory.front().second, 0, 'f', 1)
-                .arg(memory.back().second, 0, 'f', 1)
-                .arg(slope < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED")));
-        say(ratioLine(QStringLiteral("longrun.memory_highest_vs_first"), highest / memory.front().second, kPeakTarget,
-                      QStringLiteral("highest_mb=%1").arg(highest, 0, 'f', 1)));
-        met = met && slope < kSlopeTarget && highest / memory.front().second <= kPeakTarget;
+        memoryFigures(samples, cacheFull->minutes, QStringLiteral("_after_cache_full"),
+                      QStringLiteral(" warm_up_min=%1 (for comparison; the target is held after the %2-minute warm-up)")
+                          .arg(cacheFull->minutes, 0, 'f', 1)
+                          .arg(warmUp, 0, 'f', 1));
     }
     if (early.empty() || late.empty()) {
         say(QStringLiteral("longrun.open too few product pages (warm-up %1, after %2) MISSED").arg(early.size()).arg(late.size()));
