@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Draws a bench_longrun run: the kiosk's resident memory and its product
-page opening times over the run, with the warm-up shaded and the memory's
-least-squares line after it.
+"""Draws a bench_longrun run: the kiosk's resident memory, its picture cache
+and its product page opening times over the run, with the warm-up shaded
+and the memory's least-squares lines after it and after the cache is full.
 
 Usage: scripts/plot-longrun.py [SAMPLES_CSV [PNG]]
 SAMPLES_CSV defaults to build/bin/bench_longrun.csv; the opening times are
@@ -61,15 +61,31 @@ def main():
         axes.grid(True, color="0.85")
 
     top.plot(minutes, memory, ".-", color="tab:blue", markersize=3, linewidth=0.8, label="resident memory")
-    after = [(m, y) for m, y in zip(minutes, memory) if m >= warm_up]
-    line = slope_line([m / 60 for m, _ in after], [y for _, y in after])
-    if line:
-        slope, intercept = line
-        ends = [after[0][0], after[-1][0]]
-        top.plot(ends, [intercept + slope * m / 60 for m in ends], color="tab:red",
-                 label="least squares after warm-up: %.3f MB/h" % slope)
-    top.set_ylabel("resident memory (MB)")
-    top.legend(loc="lower right")
+    # Runs from before the kiosk told its picture cache have no such columns.
+    cache = [int(row["cache_kib"]) / 1024 for row in samples] if samples and "cache_kib" in samples[0] else []
+    cache_full = None
+    if cache:
+        budget = [int(row["cache_budget_kib"]) / 1024 for row in samples]
+        top.plot(minutes, cache, "-", color="tab:cyan", linewidth=0.8, label="picture cache")
+        top.plot(minutes, [r - c for r, c in zip(memory, cache)], "-", color="tab:gray", linewidth=0.8,
+                 label="resident memory less the picture cache")
+        # As the benchmark has it: the first sample with the cache at 95 % of its budget.
+        cache_full = next((m for m, c, b in zip(minutes, cache, budget) if b > 0 and c >= 0.95 * b), None)
+    lines = [(warm_up, "tab:red", "after the warm-up")]
+    if cache_full is not None:
+        top.axvline(cache_full, color="tab:olive", linestyle=":", linewidth=1)
+        lines.append((cache_full, "tab:olive", "after the cache is full"))
+    for start, colour, said in lines:
+        after = [(m, y) for m, y in zip(minutes, memory) if m >= start]
+        line = slope_line([m / 60 for m, _ in after], [y for _, y in after])
+        if line:
+            slope, intercept = line
+            ends = [after[0][0], after[-1][0]]
+            top.plot(ends, [intercept + slope * m / 60 for m in ends], color=colour,
+                     label="least squares %s: %.3f MB/h" % (said, slope))
+    top.set_ylabel("memory (MB)")
+    top.set_ylim(bottom=0)
+    top.legend(loc="lower right", fontsize=8)
 
     kinds = (("list", "from a list", "tab:green"), ("search", "from the search results", "tab:purple"),
              ("language", "after a language switch", "tab:orange"))
