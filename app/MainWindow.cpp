@@ -62,6 +62,8 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_pictures = new PictureService(this);
+    // A previewed page's picture is kept with the others, within their budget.
+    m_services.pictures = m_pictures->sharedCache();
     buildPages();
     buildParts();
     connectPages();

@@ -23,6 +23,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/KioskLockdown.h"
 #include "platform/JpegLoader.h"
+#include "platform/PictureCache.h"
 #include "platform/ScreenPlacement.h"
 #include "preview/FittedPicture.h"
 #include "preview/KioskSaveDialog.h"
@@ -141,7 +142,7 @@ void PreviewWindow::showPreview(const PreviewCaptions &captions, const QString &
     QScreen *screen = ScreenPlacement::screenFor(parent);
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     // Maximised, the picture gets the screen less the button bar.
-    view->loadPicture(path, available - QSize(0, kTopBarHeight));
+    view->loadPicture(path, available - QSize(0, kTopBarHeight), services.pictures.get());
     view->setSourcePath(path);
 
     QPointer<PreviewWindow> alive(view.get());
@@ -211,9 +212,9 @@ QPrinter *PreviewWindow::pageSetupPrinter()
     return &m_printers.pageSetupPrinter();
 }
 
-void PreviewWindow::loadPicture(const QString &path, const QSize &screenArea)
+void PreviewWindow::loadPicture(const QString &path, const QSize &screenArea, PictureCache *cache)
 {
-    const QImage shown = JpegLoader::load(path, screenArea);
+    const QImage shown = cache ? cache->load(path, screenArea) : JpegLoader::load(path, screenArea);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));

@@ -15,6 +15,7 @@ class QToolButton;
 namespace vitrana {
 
 class FittedPicture;
+class PictureCache;
 class PrinterSettings;
 struct Services;
 
@@ -57,9 +58,10 @@ public:
                   QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
-    // Decodes the file for the screen the preview opens on and remembers it
-    // as the file shown; raises the loader's Error when it cannot.
-    void loadPicture(const QString &path, const QSize &screenArea);
+    // Decodes the file for the screen the preview opens on, through cache
+    // when there is one, and remembers it as the file shown; raises the
+    // loader's Error when it cannot.
+    void loadPicture(const QString &path, const QSize &screenArea, PictureCache *cache = nullptr);
     QString sourcePath() const { return m_sourcePath; }
     void setSourcePath(const QString &path) { m_sourcePath = path; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QString>
@@ -12,6 +13,8 @@
 class QWidget;
 
 namespace vitrana {
+
+class PictureCache;
 
 // What the window and its parts use to reach beyond themselves: the error
 // box, the desktop's opener, the preview and its dialogs, the settings file
@@ -31,6 +34,11 @@ struct Services
     DocumentOpener documents;
     // How a product picture is previewed: by default the modal preview window.
     PreviewOpener previews = &PreviewWindow::showPreview;
+    // The decoded pictures' cache the preview's picture is kept in, so
+    // that it counts within the one budget of the window's pictures rather
+    // than beside it, and a page previewed again opens at once; the window
+    // gives its own. None: the preview decodes its picture for itself.
+    std::shared_ptr<PictureCache> pictures;
     // How the preview runs its save, print and page setup dialogs.
     PreviewWindow::DialogRunner dialogs = [](QDialog &dialog) { return dialog.exec(); };
     // The settings file the window reads; empty for the default file.

@@ -4,6 +4,8 @@
 // language, and the window opened as the product page opens it.
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegLoader.h"
+#include "platform/PictureCache.h"
 #include "preview/FittedPicture.h"
 #include "preview/PageFit.h"
 #include "preview/PreviewWindow.h"
@@ -367,6 +370,28 @@ private Q_SLOTS:
         QVERIFY(checked);
         // Destroyed once closed.
         QVERIFY(seen.isNull());
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void pictureKeptInTheWindowsCache()
+    {
+        // Given the window's cache, the preview's picture is kept in it,
+        // within its budget, and the page previewed again is found there.
+        Services services = m_services;
+        services.pictures = std::make_shared<PictureCache>();
+        std::vector<QImage> shown;
+        for (int opening = 0; opening < 2; ++opening) {
+            const auto modal = whenModal<PreviewWindow>([&](PreviewWindow *view) {
+                shown.push_back(view->findChild<FittedPicture *>(QStringLiteral("Image1"))->picture());
+            });
+            PreviewWindow::showPreview(captions(), first(), services, nullptr);
+            QCOMPARE(services.pictures->count(), 1);
+        }
+        QCOMPARE(shown.size(), size_t(2));
+        QVERIFY(!shown[0].isNull());
+        // The same decoded picture, not a second decode of the file.
+        QCOMPARE(shown[1].constBits(), shown[0].constBits());
+        QCOMPARE(services.pictures->keptBytes(), (shown[0].sizeInBytes() + 1023) / 1024 * 1024);
         QVERIFY(m_boxes.isEmpty());
     }
 
