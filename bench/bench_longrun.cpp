@@ -225,13 +225,16 @@ QString ratioLine(const QString &name, double ratio, double target, const QStrin
 }
 
 // The memory slope and the highest sample against the first, over the
-// samples from a minute on; true when both meet their targets.
-bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, const QString &suffix, const QString &note)
+// samples from a minute on; true when both meet their targets. lessCache:
+// the resident memory less what the picture cache keeps.
+bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, const QString &suffix, const QString &note,
+                   bool lessCache = false)
 {
     std::vector<std::pair<double, double>> memory;
     for (const Sample &sample : samples) {
         if (sample.minutes >= fromMinute)
-            memory.emplace_back(sample.minutes / 60, double(sample.holdings.residentKiB) / 1024);
+            memory.emplace_back(sample.minutes / 60, double(sample.holdings.residentKiB) / 1024
+                                                         - (lessCache ? sample.cache.keptBytes / 1048576 : 0));
     }
     if (memory.size() < 3) {
         say(QStringLiteral("longrun.memory%1 too few samples after the warm-up (%2) MISSED%3").arg(suffix).arg(memory.size()).arg(note));
@@ -395,6 +398,9 @@ int run(const QCommandLineParser &options)
     // that ends when the picture cache is first full: until then resident
     // memory climbs by design, as far as the cache's budget.
     bool met = memoryFigures(samples, warmUp, QString(), QString());
+    // What grows beside the cache, over the same samples; the cache's figure
+    // is the one the kiosk wrote last, up to half a minute old.
+    memoryFigures(samples, warmUp, QStringLiteral("_less_picture_cache"), QStringLiteral(" (for comparison)"), true);
     const auto cacheFull =
         std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.cache.full(); });
     if (cacheFull == samples.end()) {
