@@ -16,7 +16,6 @@
 #include "app/KioskSync.h"
 #include "app/PageFlow.h"
 #include "app/ProductOpenLatency.h"
-#include "app/ProductPage.h"
 #include "app/UsageCounting.h"
 #include "data/Database.h"
 #include "platform/JpegLoader.h"
@@ -111,7 +110,7 @@ KioskMetrics::KioskMetrics(const QString &file, const QString &databaseName, con
     // Resident memory climbs until the cache is full; a climb after that is
     // something else.
     auto &cacheBytes = m_registry.gauge("vitrana_picture_cache_bytes", "Decoded pictures the picture cache keeps.");
-    const std::shared_ptr<PictureCache> cache = parts.productPage->pictureCache();
+    const std::shared_ptr<PictureCache> cache = parts.pictures;
     m_registry.gauge("vitrana_picture_cache_budget_bytes", "The most the picture cache keeps.")
         .set(double(cache->budgetBytes()));
     // Every result is there from the start, at 0, so a rate can be taken

@@ -19,6 +19,7 @@ class KioskIdle;
 class KioskSync;
 class MetricsFile;
 class PageFlow;
+class PictureCache;
 class ProductOpenLatency;
 class Settings;
 class UsageCounting;
@@ -43,6 +44,7 @@ public:
         KioskIdle *idle;
         UsageCounting *usage;
         CatalogueLifecycle *catalogue;
+        std::shared_ptr<PictureCache> pictures;
     };
 
     // Product page latencies, 5 ms to a second and a few beyond.

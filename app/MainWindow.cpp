@@ -153,7 +153,7 @@ void MainWindow::buildParts()
         if (auto *page = qobject_cast<ListPage *>(m_flow->currentPanel()))
             page->list()->setFocus();
     });
-    KioskMetrics::forSettings(m_settings, {this, m_session, m_flow, m_idle, m_usageCounting, m_catalogue});
+    KioskMetrics::forSettings(m_settings, {this, m_session, m_flow, m_idle, m_usageCounting, m_catalogue, m_pictures->sharedCache()});
 }
 
 void MainWindow::connectPages()

@@ -16,9 +16,12 @@
 // end against the warm-up, and the errors — and writes the samples and the
 // openings to CSV files beside itself (scripts/plot-longrun.py draws them).
 //
-// Usage: bench_longrun [--minutes M] [--visits N] [--catalogue DIR] [--seed S]
+// Usage: bench_longrun [--minutes M] [--visits N] [--catalogue DIR] [--seed S] [--errors-only]
 // Stops when M minutes (60 by default) or N visits, whichever is first,
-// have passed. Without --catalogue a demo catalogue is made first.
+// have passed. Without --catalogue a demo catalogue is made first. With
+// --errors-only the exit status tells only whether every visit went
+// without an error, as the full check wants of its quick run: a target
+// missed is still printed, but timings and memory are no test's business.
 
 #include <algorithm>
 #include <atomic>
@@ -492,7 +495,7 @@ int run(const QCommandLineParser &options)
             .arg(errors.isEmpty() ? QStringLiteral("met") : QStringLiteral("MISSED"))
             .arg(warnings));
     say(QStringLiteral("longrun: samples in %1, product pages in %2, kiosk log in %3").arg(samplesFile, openingsFile, logFile));
-    return met && errors.isEmpty() ? 0 : 1;
+    return (met || options.isSet(QStringLiteral("errors-only"))) && errors.isEmpty() ? 0 : 1;
 }
 
 } // namespace
@@ -512,6 +515,7 @@ int main(int argc, char **argv)
         {QStringLiteral("visits"), QStringLiteral("Visits to run at most (no limit)."), QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("catalogue"), QStringLiteral("A catalogue folder to use instead of a new demo."), QStringLiteral("DIR")},
         {QStringLiteral("seed"), QStringLiteral("The visitors' random seed (1)."), QStringLiteral("S"), QStringLiteral("1")},
+        {QStringLiteral("errors-only"), QStringLiteral("Exit with failure only for errors, not for missed targets.")},
     });
     options.process(application);
     try {

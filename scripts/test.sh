@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: a Release build with warnings as errors
 # and its tests, the .deb installed here and the kiosk under cage, eight
-# kiosks soaking on a Firebird server, a Debug build under AddressSanitizer
-# and UndefinedBehaviorSanitizer and its tests, then a bounded fuzz run of
-# the JPEG decoder. A Firebird server on 127.0.0.1 (scripts/firebird-server.sh)
+# kiosks soaking on a Firebird server, five minutes of the long run, a
+# Debug build under AddressSanitizer and UndefinedBehaviorSanitizer and its
+# tests, then a bounded fuzz run of the JPEG decoder. A Firebird server on 127.0.0.1 (scripts/firebird-server.sh)
 # serves the tests that need one throughout.
 # Exits non-zero on the first failure.
 #
@@ -82,6 +82,12 @@ bash scripts/kiosk-cage-test.sh build
 
 step "soak: 8 kiosks on the server"
 build/bin/bench_soak 1000 --kiosks 8
+
+step "long run: 5 minutes of visitors"
+# One kiosk at 1920x1080 visited through its screen, as the hour-long run
+# that is run by hand does, so that run keeps working; its timings and
+# memory are printed, and only an error fails the check.
+build/bin/bench_longrun --minutes 5 --errors-only
 
 step "sanitizer build"
 # -O1, as AddressSanitizer's authors advise for runs of any length: the
