@@ -2,7 +2,9 @@
 # A ThreadSanitizer build in build-tsan/ and the tests that start threads:
 # the picture decoders, the slideshow, the attach worker, the call
 # watchdog, the signal thread, the catalogue update check, the parallel
-# catalogue build and the network forwarder of the server tests. A race in
+# catalogue build (also killed at each of its writes), the network
+# forwarder of the server tests, the speech engine of the accessibility
+# aids and the reaper of a program the kiosk hands a document to. A race in
 # our code fails the run; scripts/tsan.supp lists what the sanitizer cannot
 # judge inside the libraries built without it.
 #
@@ -14,7 +16,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk|status|sync|childprocess|enginelocks)$}"
+tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk|status|sync|childprocess|enginelocks|accessibility|lockdown|crashsafebuild)$}"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=thread \
     -DVITRANA_BENCHMARKS=OFF
