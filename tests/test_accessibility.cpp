@@ -33,15 +33,23 @@
 using namespace vitrana;
 using namespace vitrana::test;
 
-#if defined(__SANITIZE_ADDRESS__)
 // libspeechd reads the engine's list of voices (espeak-ng: some 13,000
 // lines, a language in each of its variants) by finding one line end after
-// another with strstr. The address sanitizer's strstr measures the whole
-// rest of the text on every call, which made that read quadratic: the test
-// spun in spd_list_synthesis_voices past Qt Test's five minutes. Only this
-// check of strstr is left out, in this program only; the variables of the
-// sanitizer run still set the rest.
+// another with strstr. The address and thread sanitizers' strstr measures
+// the whole rest of the text on every call, which made that read
+// quadratic: the test spun in spd_list_synthesis_voices past Qt Test's
+// five minutes. Only this check of strstr is left out, in this program
+// only; the variables of the sanitizer run still set the rest. (The thread
+// sanitizer's ignore_noninstrumented_modules does not spare it: the check
+// is made by the interceptor shared by all sanitizers.)
+#if defined(__SANITIZE_ADDRESS__)
 extern "C" const char *__asan_default_options()
+{
+    return "intercept_strstr=0";
+}
+#endif
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char *__tsan_default_options()
 {
     return "intercept_strstr=0";
 }
