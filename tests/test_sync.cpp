@@ -402,7 +402,9 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = snapshot(kiosk.catalogue());
         const QStringList entriesBefore = kiosk.entries();
         const ToolRun refused = kiosk.sync();
-        QCOMPARE(refused.exitCode, 1);
+        // What the kiosk said, not only its exit code: the replay row once
+        // ended 0, and nothing told why.
+        QVERIFY2(refused.exitCode == 1, qPrintable(described(refused)));
         QVERIFY2(outcomeName(refused) == QLatin1String("refused"), qPrintable(described(refused)));
         QVERIFY2(outcomeOf(refused).value(QStringLiteral("reason")).toString().contains(reason),
                  qPrintable(described(refused)));
