@@ -16,8 +16,10 @@
 
 namespace vitrana::test {
 
-// Generous: the sanitizer build starts the engine slowly. A failed wait
-// takes three times as long, which stays within Qt Test's watchdog.
+// Generous: the sanitizer build starts the engine slowly. A failed QTRY_*
+// takes three times as long, as long as Qt Test's watchdog in the window
+// system's tests, so its message may never be told; waitUntil() gives up
+// at the limit itself.
 inline constexpr int kTimeLimit = 40000;
 // One call of xdotool or xprop; a tool that hangs fails the check that
 // called it rather than the whole run.

@@ -10,11 +10,13 @@
 #include <xcb/xcb.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
 #include <QRect>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestProgram.h"
@@ -22,12 +24,31 @@
 namespace vitrana::test {
 
 // A virtual X server of its own on the first free display.
+// Waits until the condition holds, within the limit. A failing QTRY_*
+// waits twice its limit again, to tell whether a longer one would have
+// done: with the window-system tests' limit that is 120 s, Qt Test's
+// watchdog there, and the run ended with nothing but "Test function timed
+// out".
+template<typename Condition>
+bool waitUntil(Condition condition, int limit = kTimeLimit)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > limit)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 class VirtualDisplay
 {
 public:
     explicit VirtualDisplay(QSize size = QSize(1280, 1024)) : m_size(size)
     {
-        m_server.setStandardErrorFile(QProcess::nullDevice());
+        // Kept for a failure's message: what the server said before it ended.
+        m_server.setStandardErrorFile(m_log.isValid() ? m_log.filePath(QStringLiteral("Xvfb.log")) : QProcess::nullDevice());
         endWithTheTest(m_server);
         // -displayfd 1: the server picks a free display and writes its number to standard output.
         // -noreset: by default the server starts over whenever its last client leaves, and the
@@ -57,9 +78,12 @@ public:
 
     QString serverState() const
     {
-        return m_server.state() == QProcess::NotRunning
-                   ? QStringLiteral("ended (exit %1, %2)").arg(m_server.exitCode()).arg(m_server.exitStatus())
-                   : QStringLiteral("running");
+        QFile log(m_log.filePath(QStringLiteral("Xvfb.log")));
+        const QString said = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).right(600) : QString();
+        return (m_server.state() == QProcess::NotRunning
+                    ? QStringLiteral("ended (exit %1, %2)").arg(m_server.exitCode()).arg(m_server.exitStatus())
+                    : QStringLiteral("running"))
+               + QStringLiteral(", it said: ") + said;
     }
 
     QProcessEnvironment environment() const
@@ -217,6 +241,7 @@ public:
 
 private:
     QSize m_size;
+    QTemporaryDir m_log;
     QProcess m_server;
     QString m_display;
 };

@@ -455,12 +455,16 @@ private Q_SLOTS:
                         display.environment());
         QStringList both{mainWindowTitle(), kTitle};
         both.sort();
-        QTRY_COMPARE_WITH_TIMEOUT(display.titles(browser), both, kTimeLimit);
         QStringList seen;
-        QTRY_VERIFY2_WITH_TIMEOUT((seen = display.titles(browser)) == QStringList{mainWindowTitle()},
-                                  qPrintable(QStringLiteral("windows seen: [%1]; the X server is %2; %3")
-                                                 .arg(seen.join(QStringLiteral(", ")), display.serverState(), browser.state())),
-                                  kTimeLimit);
+        const auto told = [&] {
+            return QStringLiteral("windows seen: [%1]; the X server is %2; %3")
+                .arg(seen.join(QStringLiteral(", ")), display.serverState(), browser.state());
+        };
+        QVERIFY2(waitUntil([&] { return (seen = display.titles(browser)) == both; }), qPrintable(told()));
+        // The box may come up only after the idle time has run out once (a
+        // slow first attach on a loaded machine): it goes all the same.
+        QVERIFY2(waitUntil([&] { return (seen = display.titles(browser)) == QStringList{mainWindowTitle()}; }),
+                 qPrintable(told()));
         QCOMPARE(display.geometry(display.windows(browser).value(mainWindowTitle())), QRect(QPoint(), display.size()));
     }
 
