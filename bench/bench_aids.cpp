@@ -7,7 +7,7 @@
 // own work and how much is the drawing any whole-window change costs. The
 // target is held against that switch: a toggle that must change every
 // pixel's colour or every text's size cannot draw less than the whole
-// window, and its own work is no more than a switch's.
+// window, and its own work costs about what a switch's does.
 
 #include <cstdio>
 
