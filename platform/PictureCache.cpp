@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include <QDateTime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -19,16 +22,25 @@ PictureCache::PictureCache(std::int64_t budgetBytes)
 
 PictureCache::Keys PictureCache::keysFor(const QString &path, const QSize &box)
 {
-    // Qt gives file times to the millisecond; a picture replaced within the
-    // same millisecond by one of exactly the same size would go unnoticed.
-    const QFileInfo info(path);
-    const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    // The file's time is read as the system keeps it: QFileInfo's time is a
+    // local QDateTime, and turning it back into a number looks up the time
+    // zone on every call, a twentieth of an open's work on the window's
+    // thread. The nanoseconds also tell a picture replaced within the same
+    // millisecond by one of exactly the same size.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    const bool exists = ::stat(native.constData(), &status) == 0;
+    const qint64 size = exists ? qint64(status.st_size) : 0;
+    const QString modified = exists ? QStringLiteral("%1.%2").arg(qint64(status.st_mtim.tv_sec)).arg(
+                                          qint64(status.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'))
+                                    : QStringLiteral("-1");
     const QString file = QStringLiteral("%1\n%2\n%3")
-                             .arg(info.absoluteFilePath(), QString::number(info.size()), QString::number(modified));
+                             .arg(QFileInfo(path).absoluteFilePath(), QString::number(size), modified);
     // A file that is missing or unreadable may be mended without its size or
     // time changing (a mount, a permission): only its decode is remembered.
+    const bool readable = exists && S_ISREG(status.st_mode) && ::access(native.constData(), R_OK) == 0;
     return {QStringLiteral("%1\n%2x%3").arg(file, QString::number(box.width()), QString::number(box.height())), file,
-            info.isFile() && info.isReadable()};
+            readable};
 }
 
 QImage PictureCache::find(const Keys &keys)
