@@ -20,12 +20,23 @@ bool isInput(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
     case QEvent::TabletPress:
     case QEvent::TabletMove:
         return true;
     default:
         return false;
     }
+}
+bool pressesDown(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::TouchBegin || type == QEvent::KeyPress;
+}
+
+bool endsGesture(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd || type == QEvent::TouchCancel
+        || type == QEvent::KeyRelease;
 }
 } // namespace
 
@@ -95,10 +106,34 @@ bool IdleReturn::eventFilter(QObject *watched, QEvent *event)
     const bool swallow = m_swallow;
     Q_EMIT inputSeen();
     if (swallow) {
-        event->accept();
-        return true;
+        m_restOfGesture = !endsGesture(event->type());
+        m_pressTaken = pressesDown(event->type());
+        m_pressDeadline.setRemainingTime(kPressAfterMove);
+    } else if (!takesRestOfGesture(event->type())) {
+        return QObject::eventFilter(watched, event);
     }
-    return QObject::eventFilter(watched, event);
+    event->accept();
+    return true;
+}
+
+bool IdleReturn::takesRestOfGesture(QEvent::Type type)
+{
+    if (!m_restOfGesture)
+        return false;
+    // X's touch emulation moves the pointer to the finger before it presses,
+    // so a tap that ends a slideshow begins with a move; its press follows
+    // at once. A mouse moved to wake the kiosk and clicked later is a
+    // visitor's own click.
+    if (!m_pressTaken) {
+        if (m_pressDeadline.hasExpired()) {
+            m_restOfGesture = false;
+            return false;
+        }
+        m_pressTaken = pressesDown(type);
+    }
+    if (endsGesture(type))
+        m_restOfGesture = false;
+    return true;
 }
 
 } // namespace vitrana

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 
@@ -35,8 +37,13 @@ public:
     bool attractWaiting() const { return m_attractTimer.isActive(); }
     void restartAttract();
     // While set, input is taken here after it is reported, so the touch
-    // that ends a slideshow does not also press what lies under it.
+    // that ends a slideshow does not also press what lies under it; the
+    // rest of that touch is taken too (see takesRestOfGesture).
     void setSwallowInput(bool swallow) { m_swallow = swallow; }
+
+    // How soon a press must follow the pointer's move that ended the
+    // swallowing to count as the same touch.
+    static constexpr std::chrono::milliseconds kPressAfterMove{400};
 
 Q_SIGNALS:
     void idle();
@@ -48,9 +55,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool takesRestOfGesture(QEvent::Type type);
+
     QTimer m_timer;
     QTimer m_attractTimer;
     bool m_swallow = false;
+    // The input that ended the swallowing began a touch, a press or a key
+    // that has not ended yet.
+    bool m_restOfGesture = false;
+    bool m_pressTaken = false;
+    QDeadlineTimer m_pressDeadline;
 };
 
 } // namespace vitrana

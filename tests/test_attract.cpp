@@ -16,6 +16,10 @@
 using namespace vitrana;
 using namespace vitrana::test;
 
+namespace {
+enum class Ending { Click, Key, MoveThenClick, MoveThenLaterClick };
+}
+
 class AttractTest : public QObject
 {
     Q_OBJECT
@@ -110,25 +114,45 @@ private Q_SLOTS:
 
     void clickAndKeyEndIt_data()
     {
-        QTest::addColumn<bool>("key");
-        QTest::newRow("click") << false;
-        QTest::newRow("key") << true;
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<bool>("languageChosen");
+        QTest::newRow("click") << Ending::Click << false;
+        QTest::newRow("key") << Ending::Key << false;
+        // X's touch emulation: the pointer goes to the finger, then presses.
+        QTest::newRow("moved there, pressed at once") << Ending::MoveThenClick << false;
+        // A mouse moved to wake the kiosk, then a visitor's own click.
+        QTest::newRow("moved, clicked later") << Ending::MoveThenLaterClick << true;
     }
 
     void clickAndKeyEndIt()
     {
-        QFETCH(bool, key);
+        QFETCH(Ending, ending);
+        QFETCH(bool, languageChosen);
         start();
         waitForSlideshow();
-        if (key) {
+        auto *turkish = child<QWidget>(&window(), QStringLiteral("btMTurkce"));
+        const QPoint onTurkish = turkish->mapTo(&window(), turkish->rect().center());
+        switch (ending) {
+        case Ending::Key:
             QTest::keyClick(&window(), Qt::Key_Return);
-        } else {
-            auto *turkish = child<QWidget>(&window(), QStringLiteral("btMTurkce"));
-            QTest::mouseClick(loop(), Qt::LeftButton, {}, turkish->mapTo(&window(), turkish->rect().center()));
+            break;
+        case Ending::Click:
+            QTest::mouseClick(loop(), Qt::LeftButton, {}, onTurkish);
+            break;
+        case Ending::MoveThenClick:
+        case Ending::MoveThenLaterClick:
+            // Qt Test sends no move to where the pointer already is, and
+            // each row leaves it somewhere.
+            QTest::mouseMove(loop(), onTurkish + QPoint(ending == Ending::MoveThenClick ? -2 : 2, 1));
+            QVERIFY(!loop()->running());
+            if (ending == Ending::MoveThenLaterClick)
+                QTest::qWait(int(2 * IdleReturn::kPressAfterMove.count()));
+            QTest::mouseClick(turkish, Qt::LeftButton, {}, turkish->rect().center());
+            break;
         }
         QVERIFY(!loop()->running());
-        QCOMPARE(currentPage(window()), int(PageFlow::Home));
-        QCOMPARE(window().session()->languageSlot(), 0);
+        QCOMPARE(currentPage(window()), int(languageChosen ? PageFlow::Menu : PageFlow::Home));
+        QCOMPARE(window().session()->languageSlot(), languageChosen ? 1 : 0);
     }
 
     void aTapOnASlidesNameOpensItsProductAndSwipesThroughTheSlides()
