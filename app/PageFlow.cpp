@@ -18,12 +18,14 @@ void PageFlow::addSheet(Page page)
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(sheet);
     m_builders.append(Builder());
+    m_panels.append(nullptr);
 }
 
 void PageFlow::addPage(Page page, QWidget *panel)
 {
     addSheet(page);
     m_stack->widget(int(page))->layout()->addWidget(panel);
+    m_panels[int(page)] = panel;
 }
 
 void PageFlow::addPage(Page page, Builder build)
@@ -39,8 +41,7 @@ PageFlow::Page PageFlow::current() const
 
 QWidget *PageFlow::panel(Page page) const
 {
-    QWidget *sheet = m_stack->widget(int(page));
-    return sheet ? sheet->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return m_panels.value(int(page));
 }
 
 QWidget *PageFlow::build(Page page)
@@ -54,6 +55,7 @@ QWidget *PageFlow::build(Page page)
     QWidget *made = builder();
     QWidget *sheet = m_stack->widget(int(page));
     sheet->layout()->addWidget(made);
+    m_panels[int(page)] = made;
     placeInKeyOrder(sheet, made);
     Q_EMIT pageBuilt(page, made);
     return made;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 
 class QStackedWidget;
@@ -83,6 +84,9 @@ private:
 
     QStackedWidget *m_stack;
     QVector<Builder> m_builders;
+    // Each sheet also holds what visits it (the accessibility button goes
+    // with the page shown), so the page is remembered, not looked for.
+    QVector<QPointer<QWidget>> m_panels;
     QList<Page> m_way;
 };
 

@@ -124,16 +124,20 @@ double contrast(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The contrast of the text in an area of a screenshot: its background is
-// the colour most of it has, its ink the colour that stands out most from
-// that. An area where no text was drawn has a contrast of 1.
-double inkContrast(const QImage &shot, const QRect &area)
+// How often each colour comes in an area of a screenshot, and the colour
+// most of it has.
+QHash<QRgb, int> colourCounts(const QImage &shot, const QRect &area)
 {
     QHash<QRgb, int> counts;
     const QRect inside = area & shot.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             ++counts[shot.pixel(x, y)];
+    return counts;
+}
+
+QRgb mostCommon(const QHash<QRgb, int> &counts)
+{
     QRgb background = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -142,6 +146,16 @@ double inkContrast(const QImage &shot, const QRect &area)
             background = it.key();
         }
     }
+    return background;
+}
+
+// The contrast of the text in an area of a screenshot: its background is
+// the colour most of it has, its ink the colour that stands out most from
+// that. An area where no text was drawn has a contrast of 1.
+double inkContrast(const QImage &shot, const QRect &area)
+{
+    const QHash<QRgb, int> counts = colourCounts(shot, area);
+    const QRgb background = mostCommon(counts);
     double best = 1.0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         best = std::max(best, contrast(QColor(it.key()), QColor(background)));
@@ -474,9 +488,22 @@ private Q_SLOTS:
         QVERIFY(toggle->state().checked);
     }
 
+    void highContrastText_data()
+    {
+        QTest::addColumn<bool>("startedWith");
+        QTest::newRow("turned on by the visitor") << false;
+        // Before any page but home is built, while the stack stands on a
+        // later page's sheet.
+        QTest::newRow("started with, as the site says") << true;
+    }
+
     void highContrastText()
     {
-        turnOn(AccessibilityMode::Aid::HighContrast);
+        QFETCH(bool, startedWith);
+        if (startedWith)
+            startWindow("[Accessibility]\nStartWith=contrast\n");
+        else
+            turnOn(AccessibilityMode::Aid::HighContrast);
         double lowest = 100;
         QString lowestAt;
         const auto measure = [&](const QImage &shot, const QString &where, const QRect &area) {
@@ -491,6 +518,10 @@ private Q_SLOTS:
             if (page == QStringLiteral("groups"))
                 click(&window(), QStringLiteral("btErisim"));
             const QImage shot = window().grab().toImage();
+            // Light on black everywhere: a page left in the design's own
+            // colours has captions dark on light, as readable, but not
+            // what the visitor asked for.
+            QCOMPARE(QColor(mostCommon(colourCounts(shot, shot.rect()))), QColor(Qt::black));
             const QList<Caption> captions = captionAreas();
             for (const Caption &caption : captions)
                 measure(shot, page + QLatin1Char(' ') + caption.where, caption.area);
@@ -611,6 +642,11 @@ private Q_SLOTS:
                 measured += captions.size();
                 qInfo("%s: %lld captions, %lld pixels of %lld differ from this window's", qPrintable(page),
                       qsizetype(captions.size()), differ, qsizetype(own.width()) * own.height());
+                // Only the kiosk's own exit button and the search box's
+                // cursor may differ: a page drawn in other colours differs
+                // nearly everywhere.
+                QVERIFY2(differ * 100 < qsizetype(own.width()) * own.height(),
+                         qPrintable(page + QStringLiteral(": the kiosk's screen is not this window's")));
             });
         };
         visitEveryPage(1, [&](const QString &page) { checked([&] {
@@ -1011,6 +1047,8 @@ private Q_SLOTS:
         QVERIFY(aids().mode().isOn(AccessibilityMode::Aid::LargeText));
         QVERIFY(aids().mode().isOn(AccessibilityMode::Aid::HighContrast));
         QVERIFY(!aids().mode().isOn(AccessibilityMode::Aid::ReadAloud));
+        // Every page has them, those built after the start too.
+        QVERIFY(child<QLabel>(&window(), QStringLiteral("lbUrunAdi"))->wordWrap());
         click(&window(), QStringLiteral("btErisim"));
         QTest::mouseClick(aids().panel()->toggle(AccessibilityMode::Aid::HighContrast), Qt::LeftButton);
         QTest::mouseClick(aids().panel()->toggle(AccessibilityMode::Aid::ReadAloud), Qt::LeftButton);
