@@ -348,7 +348,7 @@ void MainWindow::previewPicture(int place)
     const QString path = m_flow->page<ProductPage>(PageFlow::Product).shownFile(place);
     if (path.isEmpty())
         return;
-    m_services.previews({m_session->captions().print, m_session->captions().save}, path, m_services, this);
+    m_services.previews({m_session->captions().print, m_session->captions().save, m_session->captions().back}, path, m_services, this);
 }
 
 } // namespace vitrana

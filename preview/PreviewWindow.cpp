@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,9 @@ namespace vitrana {
 namespace {
 // The width of the catalogue's print caption column.
 constexpr int kPrintCaptionLength = 20;
+constexpr int kPrintLeft = 35;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 25;
 
 int &jobsRunning()
 {
@@ -119,7 +123,8 @@ QToolButton *makeButton(const QString &name, const QIcon &icon, int left, QWidge
     // focus away from the window; Tab reaches it for a visitor on the keys.
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setGeometry(left, 10, 100, 25);
+    button->setGeometry(left, 10, kButtonWidth, kButtonHeight);
+    button->setFixedSize(kButtonWidth, kButtonHeight);
     return button;
 }
 
@@ -175,12 +180,20 @@ PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &p
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnTop"));
     bar->setFixedHeight(kTopBarHeight);
-    m_printButton = makeButton(QStringLiteral("btYazdir"), toolIcon(ToolIcon::Print), 35, bar);
+    m_printButton = makeButton(QStringLiteral("btYazdir"), toolIcon(ToolIcon::Print), kPrintLeft, bar);
     m_saveButton = makeButton(QStringLiteral("btKayit"), toolIcon(ToolIcon::Save), 150, bar);
     m_pageSetupButton = makeButton(QStringLiteral("RzBitBtn1"), toolIcon(ToolIcon::Save), 275, bar);
     m_pageSetupButton->setVisible(false);
     m_printButton->setText(captions.print.left(kPrintCaptionLength));
     m_saveButton->setText(captions.save);
+    // At the bar's far end, as far from it as print is from the near one.
+    m_closeButton = makeButton(QStringLiteral("btKapat"), style()->standardIcon(QStyle::SP_DialogCloseButton), 0, bar);
+    m_closeButton->setText(captions.back);
+    m_closeButton->setAccessibleName(captions.back);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 10, kPrintLeft, kTopBarHeight - 10 - kButtonHeight);
+    barLayout->addStretch();
+    barLayout->addWidget(m_closeButton);
 
     m_picture = new FittedPicture(this);
     m_picture->setObjectName(QStringLiteral("Image1"));
@@ -194,6 +207,7 @@ PreviewWindow::PreviewWindow(const PreviewCaptions &captions, PrinterSettings &p
 
     connect(m_printButton, &QToolButton::clicked, this, &PreviewWindow::print);
     connect(m_saveButton, &QToolButton::clicked, this, &PreviewWindow::save);
+    connect(m_closeButton, &QToolButton::clicked, this, &QDialog::reject);
     // A kiosk with nowhere to save offers no saving.
     if (KioskLockdown::locked() && KioskLockdown::rules().saveFolder.isEmpty())
         m_saveButton->hide();

@@ -25,6 +25,9 @@ struct PreviewCaptions
     // Shown with its blanks, cut to the catalogue column's 20 characters.
     QString print;
     QString save;
+    // The way back to the page the preview was opened from: a kiosk's
+    // compositor draws no title bar with a close button.
+    QString back;
 };
 
 // The modal preview of one product page picture: it shows the picture as
@@ -90,6 +93,7 @@ private:
     QToolButton *m_printButton;
     QToolButton *m_saveButton;
     QToolButton *m_pageSetupButton;
+    QToolButton *m_closeButton;
     PrinterSettings &m_printers;
     DialogRunner m_dialogs;
     ErrorBox m_errors;

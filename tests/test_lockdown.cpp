@@ -388,7 +388,7 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         PrinterSettings printers;
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, services);
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save"), QStringLiteral("Back")}, printers, services);
         view.setSourcePath(source);
         QVERIFY(view.findChild<QToolButton *>(QStringLiteral("btKayit"))->isVisibleTo(&view));
         view.save();
@@ -407,7 +407,7 @@ private Q_SLOTS:
     {
         const LockdownGuard lockdown(KioskLockdown::Rules{true, m_pinHash, QString()});
         PrinterSettings printers;
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, recordingServices());
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save"), QStringLiteral("Back")}, printers, recordingServices());
         QVERIFY(!view.findChild<QToolButton *>(QStringLiteral("btKayit"))->isVisibleTo(&view));
         QVERIFY(view.findChild<QToolButton *>(QStringLiteral("btYazdir"))->isVisibleTo(&view));
     }
@@ -462,7 +462,7 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         };
         PrinterSettings printers;
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, printers, services);
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save"), QStringLiteral("Back")}, printers, services);
         view.print();
         QVERIFY(toFile.has_value());
         QCOMPARE(*toFile, !locked);

@@ -110,7 +110,7 @@ private:
     PreviewCaptions captions() const
     {
         const LanguageCaptions language = LanguageCaptions::fromCurrentRow(*m_dm->languages());
-        return {language.print, language.save};
+        return {language.print, language.save, language.back};
     }
 
     // A preview as the product page opens it, without its modal loop.
@@ -373,6 +373,33 @@ private Q_SLOTS:
         QVERIFY(m_boxes.isEmpty());
     }
 
+    // Under a kiosk's compositor the window has no title bar: its own
+    // button, at the bar's far end and in the visitor's language, closes it
+    // at a touch.
+    void closedByItsOwnButton()
+    {
+        m_dm->languages()->setRecNo(2);
+        QPointer<PreviewWindow> seen;
+        const auto modal = whenModal<PreviewWindow>([&](PreviewWindow *view) {
+            seen = view;
+            auto *close = view->findChild<QToolButton *>(QStringLiteral("btKapat"));
+            QVERIFY(close);
+            QVERIFY(close->isVisible());
+            QCOMPARE(close->text(), QStringLiteral("Back EN"));
+            QCOMPARE(close->accessibleName(), QStringLiteral("Back EN"));
+            QVERIFY(!close->icon().isNull());
+            QCOMPARE(close->size(), QSize(100, 25));
+            QCOMPARE(close->y(), 10);
+            QCOMPARE(view->width() - close->geometry().right() - 1, 35);
+            QCOMPARE(close->focusPolicy(), Qt::TabFocus);
+            QTest::mouseClick(close, Qt::LeftButton);
+        }, ModalDriver::Then::ActCloses, 3000);
+        PreviewWindow::showPreview(captions(), first(), m_services, nullptr);
+        QVERIFY(modal.acted());
+        QVERIFY(seen.isNull());
+        QVERIFY(m_boxes.isEmpty());
+    }
+
     void pictureKeptInTheWindowsCache()
     {
         // Given the window's cache, the preview's picture is kept in it,
@@ -414,7 +441,7 @@ private Q_SLOTS:
         QFETCH(QString, save);
         QFETCH(QString, shownPrint);
         QFETCH(QString, shownSave);
-        PreviewWindow view(PreviewCaptions{print, save}, *m_printers, m_services);
+        PreviewWindow view(PreviewCaptions{print, save, QString()}, *m_printers, m_services);
         QCOMPARE(view.findChild<QToolButton *>(QStringLiteral("btYazdir"))->text(), shownPrint);
         QCOMPARE(view.findChild<QToolButton *>(QStringLiteral("btKayit"))->text(), shownSave);
     }

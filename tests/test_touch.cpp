@@ -232,7 +232,7 @@ private Q_SLOTS:
 
     void previewPinchesDragsAndFits()
     {
-        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save")}, m_boxes->services());
+        PreviewWindow view(PreviewCaptions{QStringLiteral("Print"), QStringLiteral("Save"), QStringLiteral("Back")}, m_boxes->services());
         view.loadPicture(m_sandbox->path(QStringLiteral("Pictures/TR/TAP-10001.jpg")), QSize(800, 559));
         view.resize(800, 600);
         view.show();
