@@ -15,6 +15,7 @@
 #include "app/KioskMetrics.h"
 #include "app/ListPage.h"
 #include "app/MenuPage.h"
+#include "app/PageWiring.h"
 #include "app/PictureService.h"
 #include "app/ProductPage.h"
 #include "app/SearchPage.h"
@@ -68,8 +69,6 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     buildParts();
     connectPages();
     buildStaffShortcuts();
-    for (LinkLabel *link : findChildren<LinkLabel *>())
-        link->setAddress(m_settings.webAddress(), m_services.documents, m_services.errors);
 }
 
 MainWindow::~MainWindow() = default;
@@ -98,7 +97,8 @@ void MainWindow::buildPages()
         page->setKeyboardShown(kioskMode());
         return page;
     });
-    connect(m_flow, &PageFlow::pageBuilt, this, &MainWindow::wirePage);
+    new PageWiring({*this, *m_session, *m_flow, *m_pages, *m_stage, *m_catalogue}, m_settings.webAddress(),
+                   m_services.documents, m_services.errors, this);
     // Until the first showing has run, the stack stays on a late page.
     m_pages->setCurrentIndex(PageFlow::Product);
 }
@@ -106,9 +106,8 @@ void MainWindow::buildPages()
 void MainWindow::buildParts()
 {
     const auto dataModule = [this]() -> DataModule & { return requireDataModule(); };
-    // The pages take the language first; the parts that show products in
+    // The pages took the language first; the parts that show products in
     // it follow, and focus and counting come last.
-    connect(m_session, &BrowsingSession::languageChosen, this, &MainWindow::applyLanguage);
     m_viewer = new ProductViewer(m_session, m_flow, m_settings.documentAddress(), this);
     m_categories = new CategoryBrowsing(m_session, m_flow, m_viewer, dataModule, this);
     m_search = new SearchBrowsing(m_session, m_flow, m_viewer, dataModule, this);
@@ -131,18 +130,6 @@ void MainWindow::buildParts()
     };
     allowMotion(m_accessibility->motionReduced());
     connect(m_accessibility, &AccessibilityAids::motionReducedChanged, this, allowMotion);
-    connect(m_session, &BrowsingSession::offeredLanguagesChanged, this, [this] {
-        m_home->offerLanguages(m_session->offeredLanguages());
-        for (BrowsePage *page : browsePages())
-            offerLanguages(page);
-    });
-    connect(m_session, &BrowsingSession::visitEnded, this, [this] {
-        // What one visitor searched is not shown to the next.
-        if (auto *search = m_flow->built<SearchPage>(PageFlow::Search))
-            search->clear();
-        for (BrowsePage *page : browsePages())
-            page->markLanguage(0);
-    });
     connect(m_catalogue, &CatalogueLifecycle::reaching, m_home, &HomePage::showCatalogueNotice);
     connect(m_catalogue, &CatalogueLifecycle::going, m_idle, [this] {
         m_idle->closeSecondaryWindows();
@@ -178,70 +165,6 @@ void MainWindow::connectPages()
                                                                    slides.at(shown).languageSlot));
         m_viewer->open();
     }));
-    // The pages' pictures and right-anchored buttons follow the scale.
-    connect(m_stage, &DesignStage::scaleChanged, this, [this](qreal scale) {
-        for (PicturePanel *panel : m_pages->findChildren<PicturePanel *>())
-            panel->setDesignScale(scale);
-    });
-}
-
-void MainWindow::wirePage(PageFlow::Page kind, QWidget *panel)
-{
-    switch (kind) {
-    case PageFlow::Menu: {
-        auto *menu = qobject_cast<MenuPage *>(panel);
-        connect(menu, &MenuPage::groupsChosen, this, guarded([this] { showGroups(); }));
-        connect(menu, &MenuPage::sectorsChosen, this, guarded([this] { showSectors(); }));
-        connect(menu, &MenuPage::searchChosen, this, guarded([this] { showSearch(); }));
-        break;
-    }
-    case PageFlow::Categories:
-        connect(qobject_cast<ListPage *>(panel), &ListPage::goOnRequested, this, guarded([this] { openCategory(); }));
-        break;
-    case PageFlow::ProductList:
-        connect(qobject_cast<ListPage *>(panel), &ListPage::goOnRequested, this, guarded([this] { openProduct(); }));
-        break;
-    case PageFlow::Product: {
-        auto *product = qobject_cast<ProductPage *>(panel);
-        connect(product, &ProductPage::pictureClicked, this, guarded([this](int place) { previewPicture(place); }));
-        connect(product, &ProductPage::nextRequested, this, guarded([this] { openNeighbour(1); }));
-        connect(product, &ProductPage::previousRequested, this, guarded([this] { openNeighbour(-1); }));
-        connect(m_catalogue, &CatalogueLifecycle::replaced, product, &ProductPage::dropPictures);
-        break;
-    }
-    case PageFlow::Search: {
-        auto *search = qobject_cast<SearchPage *>(panel);
-        connect(search, &SearchPage::searchRequested, this,
-                guarded([this](const QString &text) { runSearch(text); }));
-        connect(search, &ListPage::goOnRequested, this, guarded([this] { openSearchResult(); }));
-        break;
-    }
-    case PageFlow::Home:
-        break;
-    }
-    if (auto *page = qobject_cast<BrowsePage *>(panel)) {
-        connect(page, &BrowsePage::homeRequested, this, [this] { m_flow->show(PageFlow::Home); });
-        connect(page, &BrowsePage::languageSwitchRequested, this, guarded([this](int slot) { switchLanguage(slot); }));
-        connect(page, &BrowsePage::backRequested, m_flow, &PageFlow::back);
-        // A page built after a language was chosen shows it as if it had
-        // been there when it was.
-        offerLanguages(page);
-        if (m_languageGiven)
-            giveLanguage(page);
-    }
-    for (LinkLabel *link : panel->findChildren<LinkLabel *>())
-        link->setAddress(m_settings.webAddress(), m_services.documents, m_services.errors);
-    if (auto *picturePanel = qobject_cast<PicturePanel *>(panel))
-        picturePanel->setDesignScale(m_stage->scale());
-    for (PicturePanel *picturePanel : panel->findChildren<PicturePanel *>())
-        picturePanel->setDesignScale(m_stage->scale());
-    m_stage->adopt(panel);
-}
-
-void MainWindow::offerLanguages(BrowsePage *page)
-{
-    for (const BrowsingSession::OfferedLanguage &language : m_session->offeredLanguages())
-        page->offerLanguage(language.slot, language.caption);
 }
 
 void MainWindow::showOnScreen(bool kioskRequested)
@@ -268,17 +191,6 @@ void MainWindow::buildStaffShortcuts()
                           m_services.errors, this);
     connect(m_catalogue, &CatalogueLifecycle::dataModuleCreated, m_staffCommands, &StaffCommands::setDataModule);
     m_staffCommands->addShortcuts();
-}
-
-QList<BrowsePage *> MainWindow::browsePages() const
-{
-    QList<BrowsePage *> built;
-    for (const PageFlow::Page page :
-         {PageFlow::Menu, PageFlow::Categories, PageFlow::ProductList, PageFlow::Product, PageFlow::Search}) {
-        if (auto *browsePage = m_flow->built<BrowsePage>(page))
-            built.append(browsePage);
-    }
-    return built;
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -327,19 +239,6 @@ void MainWindow::switchLanguage(int slot)
     DataModule &dm = requireDataModule();
     dm.languages()->setRecNo(slot);
     m_session->chooseLanguage(slot, LanguageCaptions::fromCurrentRow(*dm.languages()));
-}
-
-void MainWindow::applyLanguage()
-{
-    m_languageGiven = true;
-    for (BrowsePage *page : browsePages())
-        giveLanguage(page);
-}
-
-void MainWindow::giveLanguage(BrowsePage *page)
-{
-    page->setCaptions(m_session->captions());
-    page->markLanguage(m_session->languageSlot());
 }
 
 void MainWindow::previewPicture(int place)

@@ -21,7 +21,6 @@ namespace vitrana {
 
 class AccessibilityAids;
 class AttractLoop;
-class BrowsePage;
 class CatalogueLink;
 class DataModule;
 class DesignStage;
@@ -38,10 +37,11 @@ class PictureService;
 
 // The main window: it gives the page flow its pages (the home page built
 // now, the others when first shown) and builds the parts that act for the
-// visitor, and connects them, each page as it is built. What the visitor chose lives in the
-// BrowsingSession, where Back leads in the PageFlow, the catalogue's life
-// in the CatalogueLifecycle and the kiosk's quiet times in KioskIdle; the
-// pages only say what the visitor asked for. What reaches beyond the
+// visitor, and connects them; the PageWiring connects each page as it is
+// built. What the visitor chose lives in the BrowsingSession, where Back
+// leads in the PageFlow, the catalogue's life in the CatalogueLifecycle
+// and the kiosk's quiet times in KioskIdle; the pages only say what the
+// visitor asked for. What reaches beyond the
 // program (the desktop's opener, the preview, the catalogue tool) comes in
 // the Services it is given, and each part gets what it uses.
 class MainWindow : public QWidget
@@ -102,18 +102,13 @@ private:
     void buildParts();
     void buildStaffShortcuts();
     void connectPages();
-    void wirePage(PageFlow::Page kind, QWidget *panel);
     // A visitor's action that meets its errors in a box.
     template <class Action>
     auto guarded(Action action)
     {
-        return [this, action](auto... arguments) { m_services.errors.guard([&] { action(arguments...); }, this); };
+        return m_services.errors.guarded(action, this);
     }
-    void offerLanguages(BrowsePage *page);
-    void giveLanguage(BrowsePage *page);
     void startUp();
-    void applyLanguage();
-    QList<BrowsePage *> browsePages() const;
 
     // Workers that prepare what the first paint needs (the other pages'
     // pictures after it); waited for when the window goes, so none outlives
@@ -124,9 +119,6 @@ private:
     QString m_settingsFile;
     Settings m_settings;
     bool m_shown = false;
-    // Whether a language has been given to the pages: one built later takes
-    // the visitor's when it comes.
-    bool m_languageGiven = false;
 
     DesignStage *m_stage = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -45,6 +45,13 @@ public:
     // Runs work; an error it raises is shown in the error box (a lost
     // connection only logged). Returns true when work ran to its end.
     bool guard(const std::function<void()> &work, QWidget *parent = nullptr) const;
+    // The action as a slot that runs it through guard(), its errors shown
+    // over the parent's window.
+    template <class Action>
+    auto guarded(Action action, QWidget *parent = nullptr) const
+    {
+        return [box = *this, action, parent](auto... arguments) { box.guard([&] { action(arguments...); }, parent); };
+    }
 
 private:
     Presenter m_presenter;
