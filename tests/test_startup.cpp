@@ -2,6 +2,8 @@
 // exist, their captions, the caption with the version, and what a visitor
 // sees when the catalogue or the client library is missing.
 
+#include <memory>
+
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
@@ -31,8 +33,52 @@ class StartupTest : public QObject
         return visible;
     }
 
+    // Each test's program folder and the boxes its window shows; the test
+    // puts in the folder what the window is to find, then starts it.
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<Boxes> m_boxes;
+    std::unique_ptr<MainWindow> m_window;
+
+    Sandbox &sandbox() { return *m_sandbox; }
+    Boxes &boxes() { return *m_boxes; }
+
+    // The window on what the folder holds now, its boxes recorded.
+    MainWindow &makeWindow(const Services &services = Services())
+    {
+        m_window = std::make_unique<MainWindow>(m_boxes->services(services));
+        return *m_window;
+    }
+
+    // The same, shown until its first attach has come to an end.
+    MainWindow &showWindow(const Services &services = Services())
+    {
+        showAndSettle(makeWindow(services));
+        return *m_window;
+    }
+
+    // The window shown on a catalogue of three languages, as most tests
+    // here begin.
+    MainWindow &showWindowOnCatalogue()
+    {
+        fillCatalogue(sandbox());
+        return showWindow();
+    }
+
 private Q_SLOTS:
     void initTestCase() { setUpApplication(); }
+
+    void init()
+    {
+        m_sandbox = std::make_unique<Sandbox>();
+        m_boxes = std::make_unique<Boxes>();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_boxes.reset();
+        m_sandbox.reset();
+    }
 
     void languageButtons_data()
     {
@@ -57,14 +103,11 @@ private Q_SLOTS:
         QFETCH(QStringList, codes);
         QFETCH(QStringList, missingFolders);
         QFETCH(QStringList, expected);
-        Sandbox sandbox;
-        fillCatalogue(sandbox, codes);
+        fillCatalogue(sandbox(), codes);
         for (const QString &code : missingFolders)
-            QVERIFY(QDir(sandbox.path(QStringLiteral("Pictures/") + code)).removeRecursively());
-        Boxes boxes;
-        MainWindow window(boxes.services());
-        showAndSettle(window);
-        QCOMPARE(boxes.errors(), QStringList());
+            QVERIFY(QDir(sandbox().path(QStringLiteral("Pictures/") + code)).removeRecursively());
+        MainWindow &window = showWindow();
+        QCOMPARE(boxes().errors(), QStringList());
         QCOMPARE(currentPage(window), int(PageFlow::Home));
         QCOMPARE(visibleLanguageButtons(window), expected);
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isHidden());
@@ -91,13 +134,10 @@ private Q_SLOTS:
 
     void foldersAreFoundFromAnotherDirectory()
     {
-        Sandbox sandbox;
-        fillCatalogue(sandbox);
+        fillCatalogue(sandbox());
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QDir::tempPath());
-        Boxes boxes;
-        MainWindow window(boxes.services());
-        showAndSettle(window);
+        MainWindow &window = showWindow();
         QDir::setCurrent(previous);
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btMFransizca"))->isVisible());
@@ -105,10 +145,8 @@ private Q_SLOTS:
 
     void captionCarriesTheVersion()
     {
-        Sandbox sandbox;
-        fillCatalogue(sandbox);
-        Boxes boxes;
-        MainWindow window(boxes.services());
+        fillCatalogue(sandbox());
+        MainWindow &window = makeWindow();
         QCOMPARE(window.windowTitle(), QStringLiteral("Korvel Vitrana Programı ") + builtVersion());
         QCOMPARE(window.size(), QSize(1053, 700));
     }
@@ -118,24 +156,21 @@ private Q_SLOTS:
     // catalogue is there, with no restart.
     void missingDatabaseIsWaitedFor()
     {
-        Sandbox sandbox;
-        Boxes boxes;
-        MainWindow window(boxes.services());
-        showAndSettle(window);
+        MainWindow &window = showWindow();
         window.catalogueLink()->setPauseScale(0.05);
-        QTRY_COMPARE(boxes.errors().size(), 1);
-        QVERIFY2(boxes.errors().first().contains(QStringLiteral("VITRANA.GDB")), qPrintable(boxes.errors().first()));
-        QCOMPARE(boxes.shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
+        QTRY_COMPARE(boxes().errors().size(), 1);
+        QVERIFY2(boxes().errors().first().contains(QStringLiteral("VITRANA.GDB")), qPrintable(boxes().errors().first()));
+        QCOMPARE(boxes().shown.first().caption, QStringLiteral("Korvel Vitrana Programı"));
         QCOMPARE(currentPage(window), int(PageFlow::Home));
         QCOMPARE(visibleLanguageButtons(window), QStringList());
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isVisible());
         QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btExit"))->isVisible());
         QTRY_VERIFY(!window.windowIcon().isNull());
 
-        fillCatalogue(sandbox);
+        fillCatalogue(sandbox());
         QTRY_VERIFY_WITH_TIMEOUT(child<QAbstractButton>(&window, QStringLiteral("btMTurkce"))->isVisible(), 15000);
         QVERIFY(child<QLabel>(&window, QStringLiteral("lbCatalogueNotice"))->isHidden());
-        QCOMPARE(boxes.errors().size(), 1);
+        QCOMPARE(boxes().errors().size(), 1);
         click(&window, QStringLiteral("btMTurkce"));
         QCOMPARE(currentPage(window), int(PageFlow::Menu));
         click(&window, QStringLiteral("btTS2AnaSayfa"));
@@ -145,23 +180,20 @@ private Q_SLOTS:
 
     void missingClientLibrary()
     {
-        Sandbox sandbox;
-        fillCatalogue(sandbox);
+        fillCatalogue(sandbox());
         const LibraryNameGuard library(QStringLiteral("libfbclient-absent.so.2"));
-        Boxes boxes;
-        MainWindow window(boxes.services());
-        showAndSettle(window);
-        QCOMPARE(boxes.errors(),
+        MainWindow &window = showWindow();
+        QCOMPARE(boxes().errors(),
                  QStringList{QStringLiteral("Firebird client library libfbclient-absent.so.2 not found in the path. "
                                             "Please install Firebird to use this functionality.")});
         QVERIFY(!window.dm());
         QCOMPARE(currentPage(window), int(PageFlow::Home));
         QCOMPARE(visibleLanguageButtons(window), QStringList());
         // Later actions that need the catalogue fail with a message.
-        QVERIFY(!boxes.errorBox().guard([&] { window.openLanguage(1); }));
-        QVERIFY(!boxes.errorBox().guard([&] { window.showGroups(); }));
-        QCOMPARE(boxes.errors().size(), 3);
-        QVERIFY(boxes.errors().last().startsWith(QStringLiteral("Katalog veritabanı kullanılamıyor")));
+        QVERIFY(!boxes().errorBox().guard([&] { window.openLanguage(1); }));
+        QVERIFY(!boxes().errorBox().guard([&] { window.showGroups(); }));
+        QCOMPARE(boxes().errors().size(), 3);
+        QVERIFY(boxes().errors().last().startsWith(QStringLiteral("Katalog veritabanı kullanılamıyor")));
         click(&window, QStringLiteral("btExit"));
         QVERIFY(!window.isVisible());
     }
@@ -181,35 +213,29 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(QString, opened);
-        Sandbox sandbox;
-        fillCatalogue(sandbox);
-        QSettings ini(sandbox.path(QStringLiteral("vitrana.ini")), QSettings::IniFormat);
+        fillCatalogue(sandbox());
+        QSettings ini(sandbox().path(QStringLiteral("vitrana.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Link/WebAddress"), address);
         ini.sync();
-        QList<QUrl> urls;
+        // Shared with the window's opener, which outlives this function.
+        const auto urls = std::make_shared<QList<QUrl>>();
         Services services;
-        services.documents = DocumentOpener([&](const QUrl &url) { urls << url; });
-        Boxes boxes;
-        MainWindow window(boxes.services(services));
-        showAndSettle(window);
+        services.documents = DocumentOpener([urls](const QUrl &url) { *urls << url; });
+        MainWindow &window = showWindow(services);
         auto *link = child<QLabel>(&window, QStringLiteral("cxHyperLinkEdit2"));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));
         link->setFocus();
         QTest::keyClick(link, Qt::Key_Return, Qt::ControlModifier);
         QTest::keyClick(link, Qt::Key_Return);
         const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened), QUrl(opened)};
-        QCOMPARE(urls, expected);
+        QCOMPARE(*urls, expected);
     }
     // The first paint needs only the home page; each other page is built
     // when the visitor first reaches it, already in the visitor's language
     // and offering the catalogue's languages.
     void pagesAreBuiltWhenFirstShown()
     {
-        Sandbox sandbox;
-        fillCatalogue(sandbox);
-        Boxes boxes;
-        MainWindow window(boxes.services());
-        showAndSettle(window);
+        MainWindow &window = showWindowOnCatalogue();
         PageFlow *flow = window.pageFlow();
         for (const PageFlow::Page page :
              {PageFlow::Menu, PageFlow::Categories, PageFlow::ProductList, PageFlow::Product, PageFlow::Search})
@@ -241,7 +267,7 @@ private Q_SLOTS:
         click(&window, QStringLiteral("btTS3Geri"));
         click(&window, QStringLiteral("btUrunGruplari"));
         QCOMPARE(int(built.count()), builtSoFar);
-        QCOMPARE(boxes.errors(), QStringList());
+        QCOMPARE(boxes().errors(), QStringList());
     }
 
     // A page built later stands in the keys' order where it would had it
@@ -250,11 +276,7 @@ private Q_SLOTS:
     // focus a window activated by a touch gives its first control.
     void pageBuiltLaterKeepsTheKeysOrder()
     {
-        Sandbox sandbox;
-        fillCatalogue(sandbox);
-        Boxes boxes;
-        MainWindow window(boxes.services());
-        showAndSettle(window);
+        MainWindow &window = showWindowOnCatalogue();
         click(&window, QStringLiteral("btMIngilizce"));
         click(&window, QStringLiteral("btArama"));
         QStringList order;
@@ -286,11 +308,7 @@ private Q_SLOTS:
         QFETCH(QString, menuButton);
         QFETCH(int, page);
         QFETCH(QString, sheet);
-        Sandbox sandbox;
-        fillCatalogue(sandbox);
-        Boxes boxes;
-        MainWindow window(boxes.services());
-        showAndSettle(window);
+        MainWindow &window = showWindowOnCatalogue();
         click(&window, QStringLiteral("btMTurkce"));
         click(&window, QStringLiteral("btTS2_Fransizca"));
         QVERIFY(!window.pageFlow()->panel(PageFlow::Page(page)));
@@ -305,7 +323,7 @@ private Q_SLOTS:
             QCOMPARE(child<QLineEdit>(&window, QStringLiteral("edSearch"))->placeholderText(), QStringLiteral("Search FR"));
         else
             QCOMPARE(child<QAbstractButton>(&window, QStringLiteral("lbTS3Header"))->text(), QStringLiteral("Sectors FR"));
-        QCOMPARE(boxes.errors(), QStringList());
+        QCOMPARE(boxes().errors(), QStringList());
     }
 };
 
