@@ -140,7 +140,8 @@ void MainWindow::buildParts()
         if (auto *page = qobject_cast<ListPage *>(m_flow->currentPanel()))
             page->list()->setFocus();
     });
-    KioskMetrics::forSettings(m_settings, {this, m_session, m_flow, m_idle, m_usageCounting, m_catalogue, m_pictures->sharedCache()});
+    KioskMetrics::forSettings(m_settings,
+                              {this, m_session, m_flow, m_idle, m_usageCounting, m_catalogue, m_pictures->sharedCache()});
 }
 
 void MainWindow::connectPages()
@@ -247,7 +248,8 @@ void MainWindow::previewPicture(int place)
     const QString path = m_flow->page<ProductPage>(PageFlow::Product).shownFile(place);
     if (path.isEmpty())
         return;
-    m_services.previews({m_session->captions().print, m_session->captions().save, m_session->captions().back}, path, m_services, this);
+    const LanguageCaptions &captions = m_session->captions();
+    m_services.previews({captions.print, captions.save, captions.back}, path, m_services, this);
 }
 
 } // namespace vitrana
