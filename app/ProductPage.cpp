@@ -1,8 +1,6 @@
 #include "app/ProductPage.h"
 
-#include <QAbstractButton>
-#include <QTouchEvent>
-
+#include "app/PageSwipes.h"
 #include "platform/ErrorBox.h"
 #include "platform/Logging.h"
 #include "platform/QrCode.h"
@@ -51,9 +49,10 @@ ProductPage::ProductPage(PictureService &pictures, const ErrorBox &errors, QWidg
     m_documentCode->setGeometry(kDocumentCodeBox);
     m_documentCode->setAlignment(Qt::AlignCenter);
     m_documentCode->hide();
-    // Swipes and taps come as touches; a touch on a button is left to be
-    // a click.
-    setAttribute(Qt::WA_AcceptTouchEvents);
+    auto *swipes = new PageSwipes(this, {m_pictures[0], m_pictures[1]});
+    connect(swipes, &PageSwipes::towardsNext, this, &ProductPage::nextRequested);
+    connect(swipes, &PageSwipes::towardsPrevious, this, &ProductPage::previousRequested);
+    connect(swipes, &PageSwipes::pictureTapped, this, &ProductPage::pictureClicked);
 }
 
 ProductPage::~ProductPage() = default;
@@ -130,71 +129,6 @@ void ProductPage::showDocumentAddress(const QString &address)
     }
     m_documentCode->setPixmap(QPixmap::fromImage(code));
     m_documentCode->setVisible(!code.isNull());
-}
-
-bool ProductPage::touchStartsOnPage(const QPointF &position) const
-{
-    for (const QWidget *under = childAt(position.toPoint()); under && under != this; under = under->parentWidget()) {
-        if (qobject_cast<const QAbstractButton *>(under) || qobject_cast<const QLineEdit *>(under))
-            return false;
-        if (qobject_cast<const LinkLabel *>(under))
-            return false;
-    }
-    return true;
-}
-
-bool ProductPage::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::TouchBegin: {
-        auto *touch = static_cast<QTouchEvent *>(event);
-        // Buttons take a touch as the click Qt makes of it.
-        if (touch->points().isEmpty() || !touchStartsOnPage(touch->points().first().position())) {
-            event->ignore();
-            return false;
-        }
-        m_touchStart = touch->points().first().position();
-        event->accept();
-        return true;
-    }
-    case QEvent::TouchUpdate:
-        event->accept();
-        return true;
-    case QEvent::TouchEnd: {
-        auto *touch = static_cast<QTouchEvent *>(event);
-        if (!touch->points().isEmpty())
-            touchEnded(m_touchStart, touch->points().first().position());
-        event->accept();
-        return true;
-    }
-    case QEvent::TouchCancel:
-        event->accept();
-        return true;
-    default:
-        return BrowsePage::event(event);
-    }
-}
-
-void ProductPage::touchEnded(const QPointF &start, const QPointF &end)
-{
-    const QPointF travel = end - start;
-    // A swipe goes an eighth of the page across and mostly sideways; a
-    // touch that hardly moves is a tap.
-    if (qAbs(travel.x()) >= width() / 8.0 && qAbs(travel.x()) > 2 * qAbs(travel.y())) {
-        if (travel.x() < 0)
-            Q_EMIT nextRequested();
-        else
-            Q_EMIT previousRequested();
-        return;
-    }
-    if (travel.manhattanLength() > width() / 50.0)
-        return;
-    for (int place = 0; place < 2; ++place) {
-        if (m_pictures[size_t(place)]->geometry().contains(start.toPoint())) {
-            Q_EMIT pictureClicked(place);
-            return;
-        }
-    }
 }
 
 QSize ProductPage::pictureBox() const

@@ -69,27 +69,20 @@ public:
 
 Q_SIGNALS:
     void pictureClicked(int place);
-    // A horizontal swipe: to the left for the next product, to the right
-    // for the previous one.
+    // A horizontal swipe, by a finger or a pointer dragged across the page:
+    // to the left for the next product, to the right for the previous one.
     void nextRequested();
     void previousRequested();
     // Both places show their final pictures for the product last asked for.
     void picturesShown();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    bool touchStartsOnPage(const QPointF &position) const;
-    void touchEnded(const QPointF &start, const QPointF &end);
-
     enum class Holders { Always, WhereFound };
     void showPictures(Holders holders);
     void place(const PlacedPair &pair);
 
     QLabel *m_name;
     QLabel *m_documentCode;
-    QPointF m_touchStart;
     std::array<FittedPicture *, 2> m_pictures{};
     std::array<QLineEdit *, 2> m_holders{};
     std::array<QString, 2> m_documentPictures;

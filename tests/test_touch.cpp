@@ -1,7 +1,8 @@
 // Touch on the product page and in the preview, on a real catalogue with
 // real JPEG pictures: a swipe opens the neighbouring product of the list
 // with its pictures decoded ahead, a tap still opens the preview and
-// presses buttons, the document's QR code reads back as its address, and
+// presses buttons, a pointer dragged across the page swipes by the same
+// rule and a drag from a picture is not its click, the document's QR code reads back as its address, and
 // the preview's picture pinches, drags and fits again.
 
 #include <QDir>
@@ -162,6 +163,80 @@ private Q_SLOTS:
         drag(target, QPoint(500, 400), QPoint(470, 400));
         drag(target, QPoint(500, 250), QPoint(380, 500));
         QCOMPARE(productName(), QStringLiteral("Tap 01"));
+        QVERIFY(m_previewed.isEmpty());
+    }
+
+    // A drag from a point of the page, or from a picture's centre, by a
+    // travel; on the first product, or on the second after a touch swipe.
+    void pointerDrags_data()
+    {
+        QTest::addColumn<QString>("startsOn");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QPoint>("travel");
+        QTest::addColumn<bool>("onSecond");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("previewed");
+        const QString tap = QStringLiteral("Tap 01");
+        const QString sink = QStringLiteral("Sink 01");
+        // Between the two pictures, where the page itself is.
+        const QString page;
+        QTest::newRow("left swipe: next") << page << QPoint() << QPoint(-300, 0) << false << sink << QString();
+        QTest::newRow("right swipe: previous") << page << QPoint() << QPoint(300, 0) << true << tap << QString();
+        QTest::newRow("too short") << page << QPoint() << QPoint(-100, 0) << false << tap << QString();
+        QTest::newRow("too steep") << page << QPoint() << QPoint(-200, 120) << false << tap << QString();
+        QTest::newRow("tap on a picture") << "Image2" << QPoint() << QPoint() << false << tap << "Pictures/TR/TAP-10002.jpg";
+        QTest::newRow("tap that trembles") << "Image1" << QPoint() << QPoint(4, -3) << false << tap
+                                           << "Pictures/TR/TAP-10001.jpg";
+        QTest::newRow("swipe from a picture") << "Image1" << QPoint() << QPoint(-300, 0) << false << sink << QString();
+        QTest::newRow("swipe within a picture") << "Image2" << QPoint(110, 0) << QPoint(-220, 0) << false << sink << QString();
+        QTest::newRow("right swipe from a picture") << "Image2" << QPoint() << QPoint(250, 10) << true << tap << QString();
+        QTest::newRow("short drag on a picture") << "Image1" << QPoint() << QPoint(-60, 0) << false << tap << QString();
+        QTest::newRow("steep drag on a picture") << "Image1" << QPoint(0, -100) << QPoint(-80, 200) << false << tap
+                                                 << QString();
+    }
+
+    void pointerDrags()
+    {
+        QFETCH(QString, startsOn);
+        QFETCH(QPoint, offset);
+        QFETCH(QPoint, travel);
+        QFETCH(bool, onSecond);
+        QFETCH(QString, product);
+        QFETCH(QString, previewed);
+        start();
+        openKitchensFirstProduct();
+        if (onSecond) {
+            swipe(-1);
+            QCOMPARE(productName(), QStringLiteral("Sink 01"));
+        }
+        // The rule is in eighths and fiftieths of the page's width: the
+        // travels above are on the right side of them.
+        const double width = page()->width();
+        QVERIFY2(width / 8 > 100 && width / 8 < 200 && width / 50 > 7 && width / 50 < 60, qPrintable(QString::number(width)));
+        auto *first = child<FittedPicture>(&window(), QStringLiteral("Image1"));
+        auto *second = child<FittedPicture>(&window(), QStringLiteral("Image2"));
+        QWidget *from = startsOn.isEmpty() ? static_cast<QWidget *>(page()) : child<FittedPicture>(&window(), startsOn);
+        const QPoint between((first->geometry().right() + second->geometry().left()) / 2, first->geometry().center().y());
+        const QPoint at = (startsOn.isEmpty() ? between : from->rect().center()) + offset;
+        QCOMPARE(from->childAt(at), nullptr);
+        pointerDrag(from, at, at + travel);
+        QCOMPARE(productName(), product);
+        QCOMPARE(m_previewed, previewed.isEmpty() ? QStringList() : QStringList{m_sandbox->path(previewed)});
+        QCOMPARE(m_boxes->errors(), QStringList());
+    }
+
+    // Mouse events Qt makes of a touch are the touch again, not a second
+    // swipe; a touch on a picture still swipes once.
+    void touchIsTakenOnce()
+    {
+        start();
+        openKitchensFirstProduct();
+        auto *first = child<FittedPicture>(&window(), QStringLiteral("Image1"));
+        const QPoint centre = first->mapTo(page(), first->rect().center());
+        drag(page(), centre, centre - QPoint(300, 0));
+        mouseMadeOfTouch(page(), centre, centre - QPoint(300, 0));
+        QCOMPARE(productName(), QStringLiteral("Sink 01"));
+        QCOMPARE(child<DataAwareList>(&window(), QStringLiteral("cxGrid4"))->dataSet()->recNo(), 2);
         QVERIFY(m_previewed.isEmpty());
     }
 
