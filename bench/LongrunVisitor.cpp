@@ -70,6 +70,69 @@ bool mostlyUnlike(const QImage &now, const QImage &before)
     return 2 * unlike > looked;
 }
 
+// Where a list's lines of text are, top to bottom: bands of rows with
+// sharp edges, further apart than an accent is from its letter. Only the
+// left two thirds inside the frame are read, away from the frame, the
+// scroll bar and the ends of the current row's highlight.
+constexpr int kListInset = 6;
+
+int sharpAt(const QRgb *line, int x)
+{
+    return std::abs(qGray(line[x]) - qGray(line[x + 1])) > kSharpStep ? 1 : 0;
+}
+
+QList<std::pair<int, int>> textLines(const QImage &list)
+{
+    constexpr int kAccentGap = 5;
+    QList<std::pair<int, int>> lines;
+    for (int y = kListInset; y < list.height() - kListInset; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(list.constScanLine(y));
+        int sharp = 0;
+        for (int x = kListInset; x + 1 < list.width() * 2 / 3; ++x)
+            sharp += sharpAt(line, x);
+        if (sharp == 0)
+            continue;
+        if (!lines.isEmpty() && y - lines.last().second <= kAccentGap)
+            lines.last().second = y;
+        else
+            lines.append({y, y});
+    }
+    return lines;
+}
+
+// Two lines of a list that say the same, as a product linked twice in a
+// row: their sharp edges fall in the same columns, in ink of either
+// colour (the current row is light on dark).
+bool sameText(const QImage &list, std::pair<int, int> first, std::pair<int, int> second)
+{
+    const auto columns = [&](std::pair<int, int> band) {
+        std::vector<int> counts(size_t(qMax(0, list.width() * 2 / 3)), 0);
+        for (int y = band.first; y <= band.second; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(list.constScanLine(y));
+            for (int x = kListInset; x + 1 < list.width() * 2 / 3; ++x)
+                counts[size_t(x)] += sharpAt(line, x);
+        }
+        return counts;
+    };
+    const std::vector<int> a = columns(first), b = columns(second);
+    int differing = 0, all = 0;
+    for (size_t x = 0; x < a.size(); ++x) {
+        differing += std::abs(a[x] - b[x]);
+        all += a[x] + b[x];
+    }
+    // Anti-aliasing on another background moves a few edges; one other
+    // letter moves far more.
+    return all > 0 && differing * 10 < all;
+}
+
+// The list shows another product after its top line: a swipe from the
+// product of the top line shows a new one.
+bool anotherAfterTheFirst(const QImage &list)
+{
+    const QList<std::pair<int, int>> lines = textLines(list);
+    return lines.size() > 1 && !sameText(list, lines.at(0), lines.at(1));
+}
+
 double seconds(qint64 nanoseconds)
 {
     return double(nanoseconds) / 1e9;
@@ -163,9 +226,10 @@ void LongrunVisitor::browseCategories(bool groups)
         for (int product = 0, products = 1 + chance(4); product < products; ++product) {
             m_screen.wheel(list.center(), chance(5));
             m_screen.settle(kQuietMs, kPictureLimitMs);
+            const bool nextListed = anotherAfterTheFirst(m_screen.grab(list));
             if (!openProduct(QStringLiteral("list"), [&] { return m_screen.click(topRow(list)); }))
                 return;
-            lookAtProduct();
+            lookAtProduct(nextListed);
             if (!step(QStringLiteral("back to the products"), [&] { return m_screen.click(m_places.back()); }))
                 return;
             m_page = KioskPlaces::Page::ProductList;
@@ -209,11 +273,12 @@ void LongrunVisitor::search()
     m_screen.waitFor([&] { return m_screen.grab(results) != listed; }, kResultsLimitMs);
     m_screen.settle(kQuietMs, kPictureLimitMs);
     const qsizetype errorsBefore = m_errors.size();
-    openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(m_places.searchResults())); }, true);
+    const bool nextListed = anotherAfterTheFirst(m_screen.grab(results));
+    openProduct(QStringLiteral("search"), [&] { return m_screen.click(topRow(results)); }, true);
     // What was typed, for whoever reads the error.
     if (m_errors.size() > errorsBefore)
         m_errors.last() += QStringLiteral(" (typed \"%1\" in %2)").arg(typed, m_language->captions.language);
-    lookAtProduct();
+    lookAtProduct(nextListed);
 }
 
 bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing)
@@ -241,10 +306,50 @@ bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64(
     return true;
 }
 
-void LongrunVisitor::lookAtProduct()
+bool LongrunVisitor::swipe(bool towardsNext)
+{
+    ++m_swipes;
+    const QString what = towardsNext ? QStringLiteral("swipe to the next product") : QStringLiteral("swipe to the previous product");
+    const std::array<QRect, 2> boxes = m_places.pictures();
+    const QRect name = m_places.productName();
+    const QImage nameBefore = m_screen.grab(name);
+    const std::array<QImage, 2> before = {m_screen.grab(boxes[0]), m_screen.grab(boxes[1])};
+    // As far across as the pictures are apart, well past the eighth of the
+    // page a swipe needs: from the picture it leaves towards the other
+    // one, or from the page between them, so that both kinds of start are
+    // tried.
+    const int across = boxes[1].center().x() - boxes[0].center().x();
+    const QPoint between((boxes[0].right() + boxes[1].left()) / 2, boxes[0].center().y());
+    const QPoint from = chance(2) == 0 ? between : boxes[towardsNext ? 1 : 0].center();
+    const qint64 given = m_screen.drag(from, from + QPoint(towardsNext ? -across : across, 0));
+    // Another product: its name or a picture changed, and the page shows
+    // both its pictures.
+    const auto another = [&] {
+        return m_screen.lastChange() > given
+               && (m_screen.grab(name) != nameBefore || m_screen.grab(boxes[0]) != before[0]
+                   || m_screen.grab(boxes[1]) != before[1])
+               && productPageShows({});
+    };
+    const qint64 shown = m_screen.waitFor(another, kPictureLimitMs);
+    if (shown < 0) {
+        error(what + QStringLiteral(": the product did not change within %1 s").arg(kPictureLimitMs / 1000));
+        return false;
+    }
+    m_openings << ProductOpening{given, seconds(shown - given), QStringLiteral("swipe")};
+    m_screen.settle(kQuietMs, kPictureLimitMs);
+    return true;
+}
+
+void LongrunVisitor::lookAtProduct(bool nextListed)
 {
     if (m_page != KioskPlaces::Page::Product)
         return;
+    // To the next product the list showed, and sometimes back again: a
+    // product after a swipe back has one after it for sure.
+    if (nextListed && chance(2) == 0) {
+        if (!swipe(true) || (chance(2) == 0 && !swipe(false)))
+            return;
+    }
     if (chance(4) == 0) {
         ++m_previews;
         const QRect picture = m_places.pictures()[size_t(chance(2))];

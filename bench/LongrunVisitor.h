@@ -21,7 +21,7 @@ struct ProductOpening
 {
     qint64 at = 0;      // the input's moment, VirtualScreen::now()
     double seconds = 0; // from the input to the frame showing both pictures
-    QString how;        // "list", "search", "language"
+    QString how;        // "list", "search", "language", "swipe"
 };
 
 // What a kiosk offers in one language slot: its captions and words a
@@ -34,8 +34,8 @@ struct KioskLanguage
 };
 
 // Visitors at a kiosk, one after another, acting only through the screen:
-// clicks, the wheel and keys given to the X server, answered by what the
-// screen shows. Each visit starts on the home page and ends there, by the
+// clicks, drags, the wheel and keys given to the X server, answered by what
+// the screen shows. Each visit starts on the home page and ends there, by the
 // home button, by walking away until the kiosk goes home by itself, or
 // by watching its slideshow for a while and touching it.
 class LongrunVisitor
@@ -60,6 +60,8 @@ public:
     const QStringList &errors() const { return m_errors; }
     int visits() const { return m_visits; }
     int previews() const { return m_previews; }
+    // Swipes to a neighbouring product, each counted as it is made.
+    int swipes() const { return m_swipes; }
     int searches() const { return m_searches; }
     int searchesWithoutResult() const { return m_searchesWithoutResult; }
     int idleReturns() const { return m_idleReturns; }
@@ -80,7 +82,10 @@ private:
     void visitFromHome();
     void browseCategories(bool groups);
     void search();
-    void lookAtProduct();
+    // nextListed: the list it was opened from shows another product after
+    // it (not the same one linked twice).
+    void lookAtProduct(bool nextListed);
+    bool swipe(bool towardsNext);
     void leave();
     QPoint topRow(const QRect &list) const;
 
@@ -99,6 +104,7 @@ private:
     int m_leftInSearchBox = 0;
     int m_visits = 0;
     int m_previews = 0;
+    int m_swipes = 0;
     int m_searches = 0;
     int m_searchesWithoutResult = 0;
     int m_idleReturns = 0;

@@ -1,8 +1,10 @@
 #include "bench/VirtualScreen.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -21,6 +23,8 @@ constexpr int kStartLimitMs = 30000;
 constexpr quint8 kWheelDown = 5;
 constexpr quint8 kWheelUp = 4;
 constexpr quint8 kLeftButton = 1;
+// A swipe across a tenth of the screen takes a hand about a sixth of a second.
+constexpr int kDragStepMs = 12;
 // Smaller changes are not what a visitor waits for: a text cursor's blink,
 // or the pixel the kiosk repaints now and then to show it is alive.
 constexpr int kSeenArea = 32 * 32;
@@ -109,6 +113,20 @@ qint64 VirtualScreen::click(QPoint point)
 {
     fake(XCB_MOTION_NOTIFY, 0, point);
     fake(XCB_BUTTON_PRESS, kLeftButton);
+    fake(XCB_BUTTON_RELEASE, kLeftButton);
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return now();
+}
+
+qint64 VirtualScreen::drag(QPoint from, QPoint to, int steps)
+{
+    fake(XCB_MOTION_NOTIFY, 0, from);
+    fake(XCB_BUTTON_PRESS, kLeftButton);
+    for (int step = 1; step <= steps; ++step) {
+        xcb_flush(m_connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDragStepMs));
+        fake(XCB_MOTION_NOTIFY, 0, from + (to - from) * step / steps);
+    }
     fake(XCB_BUTTON_RELEASE, kLeftButton);
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     return now();

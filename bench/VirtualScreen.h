@@ -38,6 +38,9 @@ public:
     // Each returns the moment its last event reached the server.
     qint64 moveTo(QPoint point);
     qint64 click(QPoint point);
+    // The left button pressed at one point, moved to another in steps a
+    // few milliseconds apart, as a hand draws it, and let go there.
+    qint64 drag(QPoint from, QPoint to, int steps = 12);
     // Turns the wheel over a point: positive notches scroll down.
     qint64 wheel(QPoint point, int notches);
     // A key by its X keysym (XK_Escape is 0xff1b).

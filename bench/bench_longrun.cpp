@@ -1,8 +1,9 @@
 // One kiosk for a long while, visited through its screen alone: the real
 // browser in kiosk mode at 1920x1080 on a virtual X server, and visitors
-// who click, turn the wheel and press keys through the server as a hand
-// would — languages, groups and sectors, lists scrolled, products with their
-// pictures, previews opened and closed, searches typed on the on-screen
+// who click, drag, turn the wheel and press keys through the server as a
+// hand would — languages, groups and sectors, lists scrolled, products with
+// their pictures, swipes to the next product and back, previews opened and
+// closed, searches typed on the on-screen
 // keyboard, language switches, walking away until the kiosk goes home, and
 // its slideshow watched and touched.
 //
@@ -385,7 +386,7 @@ int run(const QCommandLineParser &options)
     const double kioskSlideshows =
         metricsFileValue(metricsFileText(metricsFile), QStringLiteral("vitrana_slideshow_starts_total"));
     say(QStringLiteral("longrun: %1 min (warm-up %2 min), %3 visits, %4 product pages, %5 searches (%10 without a result), "
-                       "%6 previews, %7 language switches, %8 idle returns, %9 slideshows (%11 by the kiosk's count)")
+                       "%6 previews, %12 swipes, %7 language switches, %8 idle returns, %9 slideshows (%11 by the kiosk's count)")
             .arg(ran, 0, 'f', 1)
             .arg(warmUp, 0, 'f', 1)
             .arg(visitor.visits())
@@ -396,7 +397,8 @@ int run(const QCommandLineParser &options)
             .arg(visitor.idleReturns())
             .arg(visitor.slideshows())
             .arg(visitor.searchesWithoutResult())
-            .arg(kioskSlideshows));
+            .arg(kioskSlideshows)
+            .arg(visitor.swipes()));
     // The warm-up, held to the targets, and beside it the warm-up
     // that ends when the picture cache is first full: until then resident
     // memory climbs by design, as far as the cache's budget.

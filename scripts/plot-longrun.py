@@ -88,7 +88,7 @@ def main():
     top.legend(loc="lower right", fontsize=8)
 
     kinds = (("list", "from a list", "tab:green"), ("search", "from the search results", "tab:purple"),
-             ("language", "after a language switch", "tab:orange"))
+             ("language", "after a language switch", "tab:orange"), ("swipe", "by a swipe", "tab:red"))
     for how, said, colour in kinds:
         rows = [row for row in openings if row["how"] == how]
         bottom.plot([float(r["minutes"]) for r in rows], [float(r["open_ms"]) for r in rows], ".", color=colour,
