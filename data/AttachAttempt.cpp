@@ -1,5 +1,7 @@
 #include "data/AttachAttempt.h"
 
+#include "data/Database.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -71,7 +73,7 @@ void detachQuietly(IAttachment *attachment)
 }
 } // namespace
 
-std::vector<unsigned char> attachParameters(const QStringList &params, bool forCreate)
+std::vector<unsigned char> attachParameters(const QString &databaseName, const QStringList &params, bool forCreate)
 {
     return fbErrors([&] {
         FbStatus status;
@@ -87,6 +89,8 @@ std::vector<unsigned char> attachParameters(const QStringList &params, bool forC
         // The client's own default is three minutes; the embedded engine
         // ignores it.
         dpb->insertInt(&status, isc_dpb_connect_timeout, kConnectTimeoutSeconds);
+        dpb->insertString(&status, isc_dpb_config,
+                          Database::namesServer(databaseName) ? "Providers = Remote" : "Providers = Engine12");
         if (forCreate) {
             dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
             dpb->insertInt(&status, isc_dpb_page_size, 8192);
@@ -129,7 +133,7 @@ AttachAttempt::AttachAttempt(const QString &databaseName, const QStringList &par
         IAttachment *attachment = nullptr;
         std::optional<Error> error;
         try {
-            const std::vector<unsigned char> dpb = attachParameters(params, false);
+            const std::vector<unsigned char> dpb = attachParameters(QString::fromUtf8(name), params, false);
             attachment = fbErrors([&] {
                 FbStatus status;
                 IProvider *provider = FbClient::dispatcher();

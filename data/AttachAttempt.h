@@ -16,8 +16,11 @@ namespace vitrana {
 // of reach: short, because a kiosk tries again by itself.
 inline constexpr int kConnectTimeoutSeconds = 5;
 
-// The parameter block for "name=value" connection lines.
-std::vector<unsigned char> attachParameters(const QStringList &params, bool forCreate);
+// The parameter block for "name=value" connection lines. A file is opened
+// by the embedded engine alone and a server's name reaches only that
+// server: left to the client's own list, a file the engine cannot open is
+// asked of whatever server listens on this machine's port 3050.
+std::vector<unsigned char> attachParameters(const QString &databaseName, const QStringList &params, bool forCreate);
 
 // One attach made on a worker thread: starting the embedded engine takes
 // longer than building the whole main window, and a server may not answer

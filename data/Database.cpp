@@ -46,7 +46,7 @@ void Database::create()
 
 void Database::open(bool create)
 {
-    const std::vector<unsigned char> dpb = attachParameters(m_params, create);
+    const std::vector<unsigned char> dpb = attachParameters(m_databaseName, m_params, create);
     const QByteArray name = m_databaseName.toUtf8();
     IAttachment *attachment = fbErrors([&] {
         FbStatus status;

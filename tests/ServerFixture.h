@@ -99,7 +99,7 @@ private:
     void drop()
     {
         const std::vector<unsigned char> dpb = attachParameters(
-            DataModule::connectionParams(m_server.userName, m_server.password), false);
+            this->name(), DataModule::connectionParams(m_server.userName, m_server.password), false);
         const QByteArray name = this->name().toUtf8();
         fbErrors([&] {
             FbStatus status;

@@ -706,6 +706,40 @@ private Q_SLOTS:
         QCOMPARE(m_dm->languages()->recordCount(), 0);
     }
 
+    // A file is the embedded engine's alone: left to the client's list of
+    // providers, a file the engine cannot open (missing, locked) was asked
+    // of whatever server listens on port 3050, a test server of this
+    // machine's in the full check, which took eight seconds to refuse it.
+    void attachGoesOnlyWhereTheNameSays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("providers");
+        QTest::newRow("absolute file") << "/var/lib/vitrana/catalogue/VITRANA.GDB" << "Engine12";
+        QTest::newRow("relative file") << "VITRANA.GDB" << "Engine12";
+        QTest::newRow("drive letter") << "C:\\Vitrana\\VITRANA.GDB" << "Engine12";
+        QTest::newRow("host") << "catalogue.local:/srv/VITRANA.GDB" << "Remote";
+        QTest::newRow("host and port") << "10.0.0.5/3051:/srv/VITRANA.GDB" << "Remote";
+        QTest::newRow("inet") << "inet://catalogue.local//srv/VITRANA.GDB" << "Remote";
+    }
+
+    void attachGoesOnlyWhereTheNameSays()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, providers);
+        const std::vector<unsigned char> dpb =
+            attachParameters(name, DataModule::connectionParams(QStringLiteral("SYSDBA"), QString()), false);
+        QString config;
+        fbErrors([&] {
+            FbStatus status;
+            Firebird::IXpbBuilder *read = FbClient::util()->getXpbBuilder(
+                &status, Firebird::IXpbBuilder::DPB, dpb.data(), unsigned(dpb.size()));
+            if (read->findFirst(&status, isc_dpb_config))
+                config = QString::fromUtf8(read->getString(&status));
+            read->dispose();
+        });
+        QCOMPARE(config, QStringLiteral("Providers = ") + providers);
+    }
+
     // A catalogue that is not there at start is announced once, with the
     // database's own words, and taken as soon as it appears.
     void linkKeepsTryingUntilTheCatalogueAppears()
