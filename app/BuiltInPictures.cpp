@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 
+#include "platform/DecodedPicture.h"
+
 namespace vitrana {
 
 namespace {
@@ -31,6 +33,15 @@ QHash<QString, QPixmap> &scaledPictures()
     static QHash<QString, QPixmap> scaled;
     return scaled;
 }
+
+// The copy the build kept decoded, else the picture decoded now.
+QImage decodedPicture(const QString &resource)
+{
+    QImage picture = DecodedPicture::builtIn(resource);
+    if (picture.isNull() && QFile::exists(resource))
+        picture = QImage(resource);
+    return picture;
+}
 } // namespace
 
 std::future<void> decodeBuiltInPicturesAhead(const QStringList &resources)
@@ -48,7 +59,7 @@ std::future<void> decodeBuiltInPicturesAhead(const QStringList &resources)
         return {};
     return std::async(std::launch::async, [promises] {
         for (auto &[resource, promise] : *promises)
-            promise.set_value(QFile::exists(resource) ? QImage(resource) : QImage());
+            promise.set_value(decodedPicture(resource));
     });
 }
 
@@ -61,8 +72,8 @@ QPixmap builtInPicture(const QString &resource)
     if (const auto ahead = picturesDecodedAhead().constFind(resource); ahead != picturesDecodedAhead().constEnd()) {
         picture = QPixmap::fromImage(ahead->get());
         picturesDecodedAhead().erase(ahead);
-    } else if (QFile::exists(resource)) {
-        picture = QPixmap(resource);
+    } else {
+        picture = QPixmap::fromImage(decodedPicture(resource));
     }
     decodedPictures().insert(resource, picture);
     return picture;

@@ -7,6 +7,7 @@
 static void initVitranaResources()
 {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(decoded);
 }
 
 namespace vitrana {

@@ -8,8 +8,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include "app/BuiltInPictures.h"
 #include "data/FbClient.h"
 #include "platform/AppVersion.h"
+#include "platform/DecodedPicture.h"
 #include "platform/DocumentOpener.h"
 #include "MainWindowFixture.h"
 
@@ -130,6 +132,32 @@ private Q_SLOTS:
         }
         if (!missingFolders.isEmpty())
             QVERIFY(child<QAbstractButton>(&window, QStringLiteral("btTS3_Ingilizce"))->isHidden());
+    }
+
+    // What the home page's first paint draws comes decoded with the
+    // program, pixel for pixel what its PNG gives; the other pages'
+    // pictures are decoded from their PNGs, after the home page shows.
+    void homePicturesComeDecoded_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<bool>("keptDecoded");
+        for (const QString &resource : builtInPicturesOfHomePage())
+            QTest::newRow(qPrintable(resource)) << resource << true;
+        for (const QString &resource : builtInPicturesOfOtherPages())
+            QTest::newRow(qPrintable(resource)) << resource << false;
+    }
+
+    void homePicturesComeDecoded()
+    {
+        QFETCH(QString, resource);
+        QFETCH(bool, keptDecoded);
+        const QImage fromPng = QImage(resource).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!fromPng.isNull());
+        const QImage kept = DecodedPicture::builtIn(resource);
+        QCOMPARE(!kept.isNull(), keptDecoded);
+        if (keptDecoded)
+            QCOMPARE(kept, fromPng);
+        QCOMPARE(builtInPicture(resource).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), fromPng);
     }
 
     void foldersAreFoundFromAnotherDirectory()
