@@ -1,5 +1,10 @@
 #include "app/HomePage.h"
 
+#include <algorithm>
+
+#include "app/AfterFirstPaint.h"
+#include "app/CaptionFontWarmUp.h"
+
 namespace vitrana {
 
 HomePage::HomePage(QWidget *parent) : PicturePanel(QStringLiteral(":/images/home.png"), parent)
@@ -32,6 +37,13 @@ HomePage::HomePage(QWidget *parent) : PicturePanel(QStringLiteral(":/images/home
     m_catalogueNotice->setWordWrap(true);
     m_catalogueNotice->setFont(designFont(QStringLiteral("Tahoma"), 16));
     m_catalogueNotice->hide();
+    // The page shows before the catalogue has said which languages it
+    // offers; the window's thread waits for that meanwhile.
+    new AfterFirstPaint(this, [this] {
+        if (std::none_of(m_languageButtons.begin(), m_languageButtons.end(),
+                         [](const PictureButton *button) { return button->isVisible(); }))
+            warmUpCaptionFont(languageButton(1)->font());
+    });
 }
 
 void HomePage::showCatalogueNotice(bool shown)
