@@ -1,8 +1,10 @@
 #include "app/CatalogueLifecycle.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 
+#include "app/AfterFirstPaint.h"
 #include "app/BrowsingSession.h"
 #include "app/CatalogueUpdates.h"
 #include "app/LanguageSlots.h"
@@ -59,7 +61,16 @@ void CatalogueLifecycle::start()
             if (m_flow->current() == PageFlow::Home)
                 takeUpdate();
         });
-        m_updates->watch();
+        // Not before the home page has shown what the catalogue said: a
+        // watch on the folder's parent has the kernel mark every name it
+        // keeps of that folder's entries, on this thread and beside the
+        // engine's start (6.4 ms for a busy /tmp, 1.6 ms later languages).
+        connect(this, &CatalogueLifecycle::reaching, this, [this] {
+            new AfterFirstPaint(m_flow->panel(PageFlow::Home), [updates = QPointer<CatalogueUpdates>(m_updates)] {
+                if (updates)
+                    updates->startWatching();
+            });
+        }, Qt::SingleShotConnection);
     }
 }
 

@@ -90,6 +90,13 @@ void CatalogueUpdates::watch()
     m_watcher.addPath(QFileInfo(folder).absolutePath());
 }
 
+void CatalogueUpdates::startWatching()
+{
+    watch();
+    if (!m_current.isEmpty() && identity() != m_current)
+        m_settle.start();
+}
+
 void CatalogueUpdates::takenCurrent()
 {
     m_current = identity();

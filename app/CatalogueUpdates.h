@@ -25,6 +25,9 @@ public:
     // Watches the program folder for a catalogue other than the one now
     // attached.
     void watch();
+    // The first watch, begun after the catalogue was taken: a catalogue
+    // swapped in meanwhile is checked as if the swap had been seen.
+    void startWatching();
     // The catalogue now attached is the one in the folder.
     void takenCurrent();
     bool ready() const { return m_ready; }

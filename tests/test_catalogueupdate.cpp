@@ -3,7 +3,9 @@
 // restart, and keeps the old one when the new one would break browsing.
 
 #include <QDir>
+#include <QTemporaryDir>
 
+#include "data/CatalogueLink.h"
 #include "MainWindowFixture.h"
 
 using namespace vitrana;
@@ -112,6 +114,44 @@ private Q_SLOTS:
         click(m_window.get(), QStringLiteral("btUrunGruplari"));
         QCOMPARE(visibleRows(child<DataAwareList>(m_window.get(), QStringLiteral("cxGrid3"))).first(),
                  QStringLiteral("Kitchen 01"));
+    }
+
+    // The folder is watched only once the home page has shown the
+    // languages; a catalogue swapped in while they are being read is seen
+    // when the watch begins, and taken as well.
+    void takenWhenSwappedInBeforeTheWatchBegins()
+    {
+        // Under a parent nobody else writes to: a change of the parent's
+        // own would set the check going, seen or not.
+        m_window.reset();
+        QTemporaryDir quiet;
+        QVERIFY(quiet.isValid());
+        {
+            const EnvironmentGuard temporary("TMPDIR", QFile::encodeName(quiet.path()));
+            m_current = std::make_unique<Sandbox>();
+            m_next = std::make_unique<Sandbox>();
+        }
+        fillCatalogue(*m_current, {QStringLiteral("TR")});
+        m_current->writeJpeg(QStringLiteral("NoImage.jpg"));
+        fillCatalogue(*m_next, {QStringLiteral("DE")});
+        ProgramFolder::setPath(m_current->folder());
+        Services services;
+        services.catalogueTool = QStringLiteral(VITRANA_CATALOG_TOOL);
+        m_window = std::make_unique<MainWindow>(m_boxes->services(services));
+        m_window->show();
+        QVERIFY(m_window->catalogueLink());
+        bool swapped = false;
+        connect(m_window->catalogueLink(), &CatalogueLink::attached, this, [&] {
+            const QString running = QDir::cleanPath(m_current->folder());
+            swapped = QDir().rename(running, running + QStringLiteral(".previous"))
+                      && QDir().rename(QDir::cleanPath(m_next->folder()), running);
+        }, Qt::SingleShotConnection);
+        showAndSettle(*m_window);
+        QVERIFY(swapped);
+        QTRY_COMPARE_WITH_TIMEOUT(languageCaption(), QStringLiteral("Language DE"), kTakenMs);
+        QVERIFY(loggedLine(QStringLiteral("passed its check")));
+        QCOMPARE(m_boxes->errors(), QStringList());
+        m_window.reset();
     }
 
     // A visitor in the middle of browsing keeps the catalogue they are
