@@ -12,8 +12,8 @@ namespace vitrana {
 // core the catalogue's attach needs at the same time. The build writes
 // these from the PNGs (vitrana_picture_baker); they are read only by a
 // program built with them, on the same machine kind, so the layout is the
-// machine's own: a header with a byte-order word, then the rows of a
-// premultiplied ARGB32 image. Anything else, cut short or from another
+// machine's own: a header with a byte-order word, then the rows of an
+// RGB32 image (an opaque picture) or a premultiplied ARGB32 one. Anything else, cut short or from another
 // byte order, is refused and the PNG is decoded instead.
 class DecodedPicture
 {

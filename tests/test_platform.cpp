@@ -276,41 +276,49 @@ private Q_SLOTS:
     }
 
     // Decoded pixels are taken only as written, on this byte order; any
-    // other bytes give no picture, so the PNG is decoded instead.
+    // other bytes give no picture, so the PNG is decoded instead. An
+    // opaque picture is kept as the window's pixmaps hold one.
     void decodedPictureRefusesOtherBytes_data()
     {
+        QTest::addColumn<bool>("opaque");
         QTest::addColumn<int>("cutTo");
         QTest::addColumn<int>("changedByte");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("as written") << -1 << -1 << true;
-        QTest::newRow("header only") << 24 << -1 << false;
-        QTest::newRow("last row cut short") << 24 + 37 * 29 * 4 - 1 << -1 << false;
-        QTest::newRow("shorter than a header") << 10 << -1 << false;
-        QTest::newRow("another mark") << -1 << 0 << false;
-        QTest::newRow("the other byte order") << -1 << 8 << false;
-        QTest::newRow("a width that is not the rows'") << -1 << 12 << false;
-        QTest::newRow("empty") << 0 << -1 << false;
+        constexpr int header = 28;
+        QTest::newRow("translucent, as written") << false << -1 << -1 << true;
+        QTest::newRow("opaque, as written") << true << -1 << -1 << true;
+        QTest::newRow("header only") << false << header << -1 << false;
+        QTest::newRow("last row cut short") << false << header + 37 * 29 * 4 - 1 << -1 << false;
+        QTest::newRow("shorter than a header") << false << 10 << -1 << false;
+        QTest::newRow("another mark") << false << -1 << 0 << false;
+        QTest::newRow("the other byte order") << false << -1 << 8 << false;
+        QTest::newRow("a width that is not the rows'") << false << -1 << 12 << false;
+        QTest::newRow("a format it does not keep") << true << -1 << 24 << false;
+        QTest::newRow("empty") << false << 0 << -1 << false;
     }
 
     void decodedPictureRefusesOtherBytes()
     {
+        QFETCH(bool, opaque);
         QFETCH(int, cutTo);
         QFETCH(int, changedByte);
         QFETCH(bool, taken);
         QImage picture(37, 29, QImage::Format_ARGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgba(x * 7, y * 5, 200, (x + y) * 4));
+                picture.setPixel(x, y, qRgba(x * 7, y * 5, 200, opaque ? 255 : (x + y) * 4));
         QByteArray bytes = DecodedPicture::write(picture);
-        QCOMPARE(bytes.size(), 24 + 37 * 29 * 4);
+        QCOMPARE(bytes.size(), 28 + 37 * 29 * 4);
         if (cutTo >= 0)
             bytes.truncate(cutTo);
         if (changedByte >= 0)
             bytes[changedByte] = char(bytes.at(changedByte) ^ 0x11);
         const QImage read = DecodedPicture::read(bytes);
         QCOMPARE(!read.isNull(), taken);
-        if (taken)
-            QCOMPARE(read, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        if (!taken)
+            return;
+        QCOMPARE(read.format(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(read, picture.convertToFormat(read.format()));
     }
 
     void storedBackslashesAreSeparators()

@@ -156,7 +156,7 @@ private Q_SLOTS:
         const QImage kept = DecodedPicture::builtIn(resource);
         QCOMPARE(!kept.isNull(), keptDecoded);
         if (keptDecoded)
-            QCOMPARE(kept, fromPng);
+            QCOMPARE(kept.convertToFormat(QImage::Format_ARGB32_Premultiplied), fromPng);
         QCOMPARE(builtInPicture(resource).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), fromPng);
     }
 
