@@ -64,7 +64,8 @@ void CatalogueLifecycle::start()
         // Not before the home page has shown what the catalogue said: a
         // watch on the folder's parent has the kernel mark every name it
         // keeps of that folder's entries, on this thread and beside the
-        // engine's start (6.4 ms for a busy /tmp, 1.6 ms later languages).
+        // engine's start (6.4 ms for a busy /tmp: the language buttons came
+        // 0.9 ms later, the home page 7 ms).
         connect(this, &CatalogueLifecycle::reaching, this, [this] {
             new AfterFirstPaint(m_flow->panel(PageFlow::Home), [updates = QPointer<CatalogueUpdates>(m_updates)] {
                 if (updates)
