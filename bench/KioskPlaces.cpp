@@ -19,6 +19,8 @@
 #include "app/ProductPage.h"
 #include "app/SearchPage.h"
 #include "preview/FittedPicture.h"
+#include "preview/PreviewWindow.h"
+#include "preview/Services.h"
 
 namespace vitrana::bench {
 
@@ -65,6 +67,15 @@ KioskPlaces::KioskPlaces(QSize screen)
     // As in kiosk mode: the keyboard shows and the results make room.
     search->setKeyboardShown(true);
     m_search = laidOut(std::move(search));
+
+    // The preview covers the whole screen, outside the stage.
+    PreviewWindow preview(PreviewCaptions{}, Services());
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(screen);
+    preview.show();
+    QCoreApplication::processEvents();
+    const QWidget *close = preview.findChild<QWidget *>(QStringLiteral("btKapat"));
+    m_previewClose = close->mapTo(&preview, close->rect().center());
 }
 
 KioskPlaces::~KioskPlaces() = default;

@@ -53,6 +53,8 @@ public:
     // The product page's name box and its two pictures.
     QRect productName() const;
     std::array<QRect, 2> pictures() const;
+    // The preview's own close button, on the screen the preview covers.
+    QPoint previewClose() const { return m_previewClose; }
     // The on-screen keyboard's key that types text, for a language; a null
     // point when its keyboard has no such key.
     QPoint key(const LanguageCaptions &language, const QString &text);
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<PictureService> m_pictures;
     std::unique_ptr<ProductPage> m_product;
     std::unique_ptr<SearchPage> m_search;
+    QPoint m_previewClose;
     QHash<QString, QHash<QString, QPoint>> m_keys;
 };
 

@@ -355,7 +355,11 @@ void LongrunVisitor::lookAtProduct(bool nextListed)
         const QRect picture = m_places.pictures()[size_t(chance(2))];
         if (step(QStringLiteral("preview"), [&] { return m_screen.click(picture.center()); })) {
             m_screen.pause(1000 + chance(2000));
-            step(QStringLiteral("preview closed"), [&] { return m_screen.key(kEscape); });
+            // Half with the preview's own button, as a visitor at the touch
+            // screen closes it, half with the key a keyboard offers.
+            step(QStringLiteral("preview closed"), [&] {
+                return chance(2) == 0 ? m_screen.click(m_places.previewClose()) : m_screen.key(kEscape);
+            });
         }
     }
     if (m_languages.size() > 1 && chance(5) == 0) {
