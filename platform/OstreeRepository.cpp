@@ -1,29 +1,21 @@
 #include "platform/OstreeRepository.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <fcntl.h>
+
+#include <ostree.h>
 
 #include "platform/Error.h"
 
 namespace vitrana {
 
 namespace {
-// A string in GLib's text form, 'text' with a backslash before each quote
-// or backslash in it, read back.
-QString unescaped(const QString &quoted)
-{
-    QString value;
-    value.reserve(quoted.size());
-    for (qsizetype i = 0; i < quoted.size(); ++i) {
-        if (quoted.at(i) == QLatin1Char('\\') && i + 1 < quoted.size())
-            ++i;
-        value += quoted.at(i);
-    }
-    return value;
-}
-
 QString firstLine(const QByteArray &text)
 {
     return QString::fromUtf8(text).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -33,6 +25,128 @@ QString firstLine(const QByteArray &text)
 const QStringList kDescribedKeys = {QStringLiteral("vitrana.version"), QStringLiteral("vitrana.catalogue-time"),
                                     QStringLiteral("vitrana.catalogue-checksum"),
                                     QStringLiteral("vitrana.tool-version"), QStringLiteral("vitrana.catalogue-bytes")};
+
+// Where libostree reports a failure, and the Error it becomes.
+class GErrorSlot
+{
+public:
+    GErrorSlot() = default;
+    GErrorSlot(const GErrorSlot &) = delete;
+    GErrorSlot &operator=(const GErrorSlot &) = delete;
+    ~GErrorSlot() { g_clear_error(&m_error); }
+    GError **out()
+    {
+        g_clear_error(&m_error);
+        return &m_error;
+    }
+    bool matches(GQuark domain, int code) const { return g_error_matches(m_error, domain, code); }
+    Error failure(const char *what, const QString &repository) const
+    {
+        return Error(QStringLiteral("ostree %1 in \"%2\": %3")
+                         .arg(QLatin1String(what), repository,
+                              m_error ? QString::fromUtf8(m_error->message) : QStringLiteral("failed")));
+    }
+
+private:
+    GError *m_error = nullptr;
+};
+
+// A string libostree hands over, freed with it.
+class CString
+{
+public:
+    explicit CString(char *text) : m_text(text) {}
+    CString(const CString &) = delete;
+    CString &operator=(const CString &) = delete;
+    ~CString() { g_free(m_text); }
+    explicit operator bool() const { return m_text != nullptr; }
+    QString text() const { return m_text ? QString::fromUtf8(m_text) : QString(); }
+
+private:
+    char *m_text;
+};
+
+// A value libostree hands over, one reference of it.
+class Variant
+{
+public:
+    explicit Variant(GVariant *value = nullptr) : m_value(value) {}
+    Variant(Variant &&other) noexcept : m_value(std::exchange(other.m_value, nullptr)) {}
+    Variant(const Variant &) = delete;
+    Variant &operator=(const Variant &) = delete;
+    ~Variant()
+    {
+        if (m_value)
+            g_variant_unref(m_value);
+    }
+    explicit operator bool() const { return m_value != nullptr; }
+    GVariant *get() const { return m_value; }
+
+private:
+    GVariant *m_value;
+};
+using CommitVariant = Variant;
+
+// A repository opened with libostree for one call: the questions a sync
+// asks of its own repository, each of which took a process of ostree (and
+// for "show", a round of gpg processes checking the signature again).
+// Each call opens its own, so any thread may.
+class OpenedRepository
+{
+public:
+    OpenedRepository(const QString &path, const char *what) : m_path(path), m_what(what)
+    {
+        GErrorSlot error;
+        m_repo = ostree_repo_open_at(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, error.out());
+        if (!m_repo)
+            throw error.failure(what, path);
+    }
+    OpenedRepository(const OpenedRepository &) = delete;
+    OpenedRepository &operator=(const OpenedRepository &) = delete;
+    ~OpenedRepository() { g_object_unref(m_repo); }
+    OstreeRepo *get() const { return m_repo; }
+
+    // The checksum a ref ("branch", "remote:branch") or checksum names;
+    // empty when there is no such ref.
+    QString resolve(const QString &ref) const
+    {
+        GErrorSlot error;
+        char *checksum = nullptr;
+        if (!ostree_repo_resolve_rev(m_repo, ref.toUtf8().constData(), TRUE, &checksum, error.out()))
+            throw error.failure(m_what, m_path);
+        return CString(checksum).text();
+    }
+
+    // The commit object; empty when the repository does not hold it.
+    CommitVariant commit(const QString &checksum) const
+    {
+        GErrorSlot error;
+        GVariant *variant = nullptr;
+        if (!ostree_repo_load_variant_if_exists(m_repo, OSTREE_OBJECT_TYPE_COMMIT, checksum.toUtf8().constData(),
+                                                &variant, error.out()))
+            throw error.failure(m_what, m_path);
+        return CommitVariant(variant);
+    }
+
+private:
+    QString m_path;
+    const char *m_what;
+    OstreeRepo *m_repo = nullptr;
+};
+
+OstreeRepository::Commit described(const QString &checksum, GVariant *variant)
+{
+    OstreeRepository::Commit commit;
+    commit.checksum = checksum;
+    commit.time = QDateTime::fromSecsSinceEpoch(qint64(ostree_commit_get_timestamp(variant)), Qt::UTC);
+    const Variant metadata(g_variant_get_child_value(variant, 0));
+    for (const QString &key : kDescribedKeys) {
+        const Variant value(g_variant_lookup_value(metadata.get(), key.toUtf8().constData(), G_VARIANT_TYPE_STRING));
+        if (value)
+            commit.metadata.insert(key, QString::fromUtf8(g_variant_get_string(value.get(), nullptr)));
+    }
+    return commit;
+}
 } // namespace
 
 QString OstreeRepository::program()
@@ -70,7 +184,15 @@ bool OstreeRepository::exists() const
 
 void OstreeRepository::create(const QString &mode) const
 {
-    runOrThrow({QStringLiteral("init"), QStringLiteral("--mode=") + mode});
+    GErrorSlot error;
+    OstreeRepoMode repositoryMode = OSTREE_REPO_MODE_BARE_USER_ONLY;
+    if (!ostree_repo_mode_from_string(mode.toUtf8().constData(), &repositoryMode, error.out()))
+        throw error.failure("init", m_path);
+    OstreeRepo *made =
+        ostree_repo_create_at(AT_FDCWD, QFile::encodeName(m_path).constData(), repositoryMode, nullptr, nullptr, error.out());
+    if (!made)
+        throw error.failure("init", m_path);
+    g_object_unref(made);
 }
 
 void OstreeRepository::setConfig(const QString &key, const QString &value) const
@@ -114,12 +236,14 @@ QString OstreeRepository::commit(const CommitRequest &request) const
 
 QString OstreeRepository::contentChecksum(const QString &commit) const
 {
-    static const QRegularExpression line(QStringLiteral("^ContentChecksum:\\s*([0-9a-f]{64})"),
-                                         QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch found = line.match(QString::fromUtf8(runOrThrow({QStringLiteral("show"), commit})));
-    if (!found.hasMatch())
+    const OpenedRepository opened(m_path, "show");
+    const CommitVariant variant = opened.commit(commit);
+    if (!variant)
+        throw Error(QStringLiteral("ostree show in \"%1\": no commit %2").arg(m_path, commit));
+    const CString checksum(ostree_commit_get_content_checksum(variant.get()));
+    if (!checksum)
         throw Error(QStringLiteral("ostree show in \"%1\" gave no content checksum for %2").arg(m_path, commit));
-    return found.captured(1);
+    return checksum.text();
 }
 
 void OstreeRepository::updateSummary(const QString &gpgKey, const QString &gpgHomedir) const
@@ -134,78 +258,113 @@ void OstreeRepository::updateSummary(const QString &gpgKey, const QString &gpgHo
 
 QString OstreeRepository::resolve(const QString &ref) const
 {
-    const ChildProcess::Result result = run({QStringLiteral("rev-parse"), ref});
-    return result.succeeded() ? firstLine(result.output) : QString();
+    if (!exists())
+        return {};
+    try {
+        return OpenedRepository(m_path, "rev-parse").resolve(ref);
+    } catch (const Error &) {
+        // Not a name a ref may have, or a repository that cannot be read:
+        // nothing it names.
+        return {};
+    }
 }
 
 OstreeRepository::Commit OstreeRepository::describe(const QString &checksum) const
 {
-    const QList<Commit> commits = readLog(checksum);
-    if (commits.isEmpty() || commits.first().checksum != checksum)
+    const OpenedRepository opened(m_path, "log");
+    const CommitVariant variant = opened.commit(checksum);
+    if (!variant)
         throw Error(QStringLiteral("ostree log in \"%1\" did not show the commit %2").arg(m_path, checksum));
-    return commits.first();
+    return described(checksum, variant.get());
 }
 
 QList<OstreeRepository::Commit> OstreeRepository::history(const QString &branch) const
 {
-    if (resolve(branch).isEmpty())
+    if (!exists())
         return {};
-    return readLog(branch);
-}
-
-QList<OstreeRepository::Commit> OstreeRepository::readLog(const QString &from) const
-{
-    // Every commit from this one back, each in GLib's text form, in one
-    // call: asking for each key alone took a process each, and "show"
-    // would check the signature again with a round of gpg processes.
-    const QString log = QString::fromUtf8(runOrThrow({QStringLiteral("log"), QStringLiteral("--raw"), from}));
-    static const QRegularExpression header(QStringLiteral("^commit ([0-9a-f]{64})$"), QRegularExpression::MultilineOption);
-    // The commit's time is its only number; the metadata holds strings.
-    static const QRegularExpression time(QStringLiteral("uint64 (\\d+)"));
+    const OpenedRepository opened(m_path, "log");
     QList<Commit> commits;
-    QList<QRegularExpressionMatch> headers;
-    for (auto it = header.globalMatch(log); it.hasNext();)
-        headers << it.next();
-    for (qsizetype i = 0; i < headers.size(); ++i) {
-        const qsizetype end = i + 1 < headers.size() ? headers.at(i + 1).capturedStart() : log.size();
-        const QString raw = log.mid(headers.at(i).capturedEnd(), end - headers.at(i).capturedEnd());
-        Commit commit;
-        commit.checksum = headers.at(i).captured(1);
-        for (const QString &key : kDescribedKeys) {
-            const QRegularExpression entry(QLatin1Char('\'') + QRegularExpression::escape(key)
-                                           + QStringLiteral("': <'((?:[^'\\\\]|\\\\.)*)'>"));
-            const QRegularExpressionMatch found = entry.match(raw);
-            if (found.hasMatch())
-                commit.metadata.insert(key, unescaped(found.captured(1)));
-        }
-        QRegularExpressionMatch last;
-        for (auto it = time.globalMatch(raw); it.hasNext();)
-            last = it.next();
-        if (last.hasMatch())
-            commit.time = QDateTime::fromSecsSinceEpoch(last.captured(1).toLongLong(), Qt::UTC);
-        commits << commit;
+    // Back to the first commit, or to the first this repository holds
+    // only the checksum of.
+    for (QString next = opened.resolve(branch); !next.isEmpty();) {
+        const CommitVariant variant = opened.commit(next);
+        if (!variant)
+            break;
+        commits << described(next, variant.get());
+        const CString parent(ostree_commit_get_parent(variant.get()));
+        next = parent.text();
     }
     return commits;
 }
 
-QString OstreeRepository::sizes(const QString &commit) const
+qint64 OstreeRepository::missingBytes(const QString &commit) const
 {
-    return QString::fromUtf8(runOrThrow({QStringLiteral("show"), QStringLiteral("--print-sizes"), commit}));
+    const OpenedRepository opened(m_path, "show");
+    const CommitVariant variant = opened.commit(commit);
+    if (!variant)
+        throw Error(QStringLiteral("ostree show in \"%1\": no commit %2").arg(m_path, commit));
+    const Variant metadata(g_variant_get_child_value(variant.get(), 0));
+    const Variant sizes(g_variant_lookup_value(metadata.get(), "ostree.sizes", nullptr));
+    if (!sizes)
+        return -1;
+    GErrorSlot error;
+    GPtrArray *entries = nullptr;
+    if (!ostree_commit_get_object_sizes(variant.get(), &entries, error.out()))
+        throw error.failure("show", m_path);
+    const std::unique_ptr<GPtrArray, decltype(&g_ptr_array_unref)> owned(entries, &g_ptr_array_unref);
+    qint64 missing = 0;
+    for (guint index = 0; index < entries->len; ++index) {
+        const auto *entry = static_cast<const OstreeCommitSizesEntry *>(g_ptr_array_index(entries, index));
+        gboolean held = FALSE;
+        if (!ostree_repo_has_object(opened.get(), entry->objtype, entry->checksum, &held, nullptr, error.out()))
+            throw error.failure("show", m_path);
+        if (!held)
+            missing += qint64(entry->unpacked);
+    }
+    return missing;
 }
 
 void OstreeRepository::ensureRemote(const QString &name, const QString &url, const QString &keyFile) const
 {
-    const ChildProcess::Result known = run({QStringLiteral("remote"), QStringLiteral("show-url"), name});
-    if (known.succeeded() && firstLine(known.output) == url) {
-        // A key added to the file since is trusted from now on.
-        runOrThrow({QStringLiteral("remote"), QStringLiteral("gpg-import"), QStringLiteral("--keyring=") + keyFile, name});
-        return;
+    QFile key(keyFile);
+    if (!key.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("The publisher's key \"%1\" cannot be read: %2").arg(keyFile, key.errorString()));
+    const QByteArray keys = key.readAll();
+    // The key file as it was last imported: each import is a round of gpg
+    // processes, worth it only when the file changed.
+    const QString imported = m_path + QLatin1Char('/') + name + QStringLiteral(".imported-keys");
+    const QByteArray remote = name.toUtf8();
+    const OpenedRepository opened(m_path, "remote");
+    GErrorSlot error;
+    char *knownUrl = nullptr;
+    const bool known = ostree_repo_remote_get_url(opened.get(), remote.constData(), &knownUrl, error.out());
+    if (known && CString(knownUrl).text() == url) {
+        QFile kept(imported);
+        if (kept.open(QIODevice::ReadOnly) && kept.readAll() == keys)
+            return;
+    } else {
+        if (known && !ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_DELETE, remote.constData(),
+                                                nullptr, nullptr, nullptr, error.out()))
+            throw error.failure("remote delete", m_path);
+        // Every commit and the summary must carry a signature of these keys.
+        GVariantBuilder options;
+        g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
+        for (const char *verified : {"gpg-verify", "gpg-verify-summary"})
+            g_variant_builder_add(&options, "{s@v}", verified, g_variant_new_variant(g_variant_new_string("true")));
+        if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_ADD, remote.constData(),
+                                       url.toUtf8().constData(), g_variant_builder_end(&options), nullptr, error.out()))
+            throw error.failure("remote add", m_path);
     }
-    if (known.succeeded())
-        runOrThrow({QStringLiteral("remote"), QStringLiteral("delete"), name});
-    // Every commit and the summary must carry a signature of this key.
-    runOrThrow({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--set=gpg-verify=true"),
-                QStringLiteral("--set=gpg-verify-summary=true"), QStringLiteral("--gpg-import=") + keyFile, name, url});
+    // A key added to the file since is trusted from now on.
+    GInputStream *stream = g_memory_input_stream_new_from_data(keys.constData(), keys.size(), nullptr);
+    const bool importedNow =
+        ostree_repo_remote_gpg_import(opened.get(), remote.constData(), stream, nullptr, nullptr, nullptr, error.out());
+    g_object_unref(stream);
+    if (!importedNow)
+        throw error.failure("remote gpg-import", m_path);
+    QSaveFile kept(imported);
+    if (!kept.open(QIODevice::WriteOnly) || kept.write(keys) != keys.size() || !kept.commit())
+        throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(imported, kept.errorString()));
 }
 
 void OstreeRepository::forgetSummary(const QString &remote) const
@@ -232,7 +391,9 @@ void OstreeRepository::pull(const QString &remote, const QString &branch, const 
                           QStringLiteral("--network-retries=%1").arg(options.networkRetries)};
     if (options.metadataOnly)
         arguments << QStringLiteral("--commit-metadata-only");
-    arguments << remote << branch;
+    // By the commit's checksum when one is given: the branch may have
+    // moved on since that commit was looked at.
+    arguments << remote << (options.commit.isEmpty() ? branch : branch + QLatin1Char('@') + options.commit);
     // ostree has no bandwidth setting of its own: trickle shapes the
     // fetch's sockets from outside.
     QStringList wrapper;
@@ -244,20 +405,38 @@ void OstreeRepository::pull(const QString &remote, const QString &branch, const 
 
 void OstreeRepository::checkout(const QString &commit, const QString &folder) const
 {
+    const OpenedRepository opened(m_path, "checkout");
     // User mode, hard links to the objects: a file that did not change
     // costs no space.
-    runOrThrow({QStringLiteral("checkout"), QStringLiteral("--user-mode"), QStringLiteral("--require-hardlinks"),
-                commit, folder});
+    OstreeRepoCheckoutAtOptions options = {};
+    options.mode = OSTREE_REPO_CHECKOUT_MODE_USER;
+    options.overwrite_mode = OSTREE_REPO_CHECKOUT_OVERWRITE_NONE;
+    options.no_copy_fallback = TRUE;
+    GErrorSlot error;
+    if (!ostree_repo_checkout_at(opened.get(), &options, AT_FDCWD, QFile::encodeName(folder).constData(),
+                                 commit.toUtf8().constData(), nullptr, error.out()))
+        throw error.failure("checkout", m_path);
 }
 
 void OstreeRepository::setRef(const QString &branch, const QString &commit) const
 {
-    runOrThrow({QStringLiteral("refs"), QStringLiteral("--create=") + branch, commit, QStringLiteral("--force")});
+    const OpenedRepository opened(m_path, "refs");
+    GErrorSlot error;
+    if (!ostree_repo_set_ref_immediate(opened.get(), nullptr, branch.toUtf8().constData(), commit.toUtf8().constData(),
+                                       nullptr, error.out()))
+        throw error.failure("refs", m_path);
 }
 
 void OstreeRepository::prune() const
 {
-    runOrThrow({QStringLiteral("prune"), QStringLiteral("--refs-only")});
+    const OpenedRepository opened(m_path, "prune");
+    GErrorSlot error;
+    gint total = 0;
+    gint pruned = 0;
+    guint64 bytes = 0;
+    if (!ostree_repo_prune(opened.get(), OSTREE_REPO_PRUNE_FLAGS_REFS_ONLY, -1, &total, &pruned, &bytes, nullptr,
+                           error.out()))
+        throw error.failure("prune", m_path);
 }
 
 } // namespace vitrana

@@ -10,11 +10,13 @@
 
 namespace vitrana {
 
-// An OSTree repository, through Debian's ostree command: the published
-// repository a web server serves, and a kiosk's own that it pulls into and
-// checks catalogues out of. Each call runs the command with an argument
-// list and a time limit; a failed one raises Error with what ostree said.
-// Safe on any thread.
+// An OSTree repository: the published repository a web server serves, and
+// a kiosk's own that it pulls into and checks catalogues out of. Commits,
+// summaries and pulls run Debian's ostree command with an argument list
+// and a time limit (a pull can be stopped, and held to a bandwidth bound
+// from outside); what is read, checked out, pointed at and pruned goes
+// through libostree in this process. A failed call raises Error with what
+// ostree said. Safe on any thread.
 class OstreeRepository
 {
 public:
@@ -62,12 +64,13 @@ public:
     Commit describe(const QString &commit) const;
     // The branch's commits, newest first.
     QList<Commit> history(const QString &branch) const;
-    // What the commit takes, and what of it the repository still lacks,
-    // as ostree prints it.
-    QString sizes(const QString &commit) const;
+    // The unpacked bytes of the commit's objects that the repository still
+    // lacks, by the sizes its metadata lists; -1 when it lists none.
+    qint64 missingBytes(const QString &commit) const;
 
     // A remote at url that accepts only commits and summaries signed by
     // the keys in keyFile; one already there at another url is replaced.
+    // The keys are imported again only when the file changed.
     void ensureRemote(const QString &name, const QString &url, const QString &keyFile) const;
     struct PullOptions
     {
@@ -75,6 +78,7 @@ public:
         int networkRetries = 2;
         bool metadataOnly = false;
         int maxKilobytesPerSecond = 0; // 0: no bound
+        QString commit;                // empty: the branch's head; else this commit, as the branch
     };
     // Fetches the branch from the remote; raises Error with ostree's
     // message when it cannot (unreachable, refused signature, a commit
@@ -95,8 +99,6 @@ public:
     static QString program();
 
 private:
-    // The commit given (a checksum or a branch) and those before it.
-    QList<Commit> readLog(const QString &from) const;
     // wrapper: a program the command runs under, with its arguments.
     ChildProcess::Result run(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs,
                              const QStringList &wrapper = {}) const;

@@ -51,8 +51,9 @@ packages=(
     prometheus prometheus-node-exporter curl
     # published catalogues: OSTree repositories, their GPG signatures, the
     # fetch's bandwidth bound; nginx serves them to the tests, curl and
-    # rsync are the sync benchmark's floors
-    ostree gnupg trickle nginx-light rsync
+    # rsync are the sync benchmark's floors; libostree's C API answers the
+    # sync's questions about its own repository without a process each
+    ostree libostree-dev gnupg trickle nginx-light rsync
 )
 
 missing=()

@@ -342,6 +342,85 @@ private Q_SLOTS:
         QCOMPARE(shown(kiosk), published());
     }
 
+    // A publish between an attempt's look at the signed commit and its
+    // fetch: the fetch took the branch's new head, which no check had
+    // looked at, and the checkout of the commit that was checked found its
+    // files missing. An ostree on the PATH before Debian's publishes the
+    // folder's next version just before the first full fetch.
+    void fullFetchTakesTheCommitItChecked()
+    {
+        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        takeFirstVersion(kiosk);
+        changeOnePicture();
+        publishSigned();
+        const QString checked = head();
+        const QMap<QString, QByteArray> checkedFiles = published();
+        changeOnePicture();
+
+        const QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString marker = bin.filePath(QStringLiteral("published"));
+        const auto quoted = [](const QString &word) { return QLatin1Char('\'') + word + QLatin1Char('\''); };
+        QStringList publishCommand{quoted(QStringLiteral(VITRANA_CATALOG_TOOL)), quoted(QStringLiteral("publish")),
+                                   quoted(m_catalogue->folder()), quoted(m_repository), quoted(QStringLiteral("--gpg-key")),
+                                   quoted(m_publisher->key()), quoted(QStringLiteral("--gpg-homedir")),
+                                   quoted(m_publisher->home())};
+        QFile wrapper(bin.filePath(QStringLiteral("ostree")));
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write(QStringLiteral("#!/bin/sh\n"
+                                     "case \" $* \" in\n"
+                                     "*\" --commit-metadata-only \"*) ;;\n"
+                                     "*\" pull \"*) [ -e %1 ] || { touch %1; %2 >&2 || exit 99; } ;;\n"
+                                     "esac\n"
+                                     "exec /usr/bin/ostree \"$@\"\n")
+                          .arg(quoted(marker), publishCommand.join(QLatin1Char(' ')))
+                          .toUtf8());
+        wrapper.close();
+        QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        const ToolRun synced = kiosk.sync();
+        qputenv("PATH", path);
+
+        QVERIFY2(QFileInfo::exists(marker), "the wrapper published nothing between the fetches");
+        QVERIFY(head() != checked);
+        QVERIFY2(outcomeName(synced) == QLatin1String("taken"), qPrintable(described(synced)));
+        QCOMPARE(outcomeOf(synced).value(QStringLiteral("commit")).toString(), checked);
+        QCOMPARE(shown(kiosk), checkedFiles);
+        // The next attempt looks at the newer one, and takes it.
+        const ToolRun next = kiosk.sync();
+        QVERIFY2(outcomeName(next) == QLatin1String("taken"), qPrintable(described(next)));
+        QCOMPARE(outcomeOf(next).value(QStringLiteral("commit")).toString(), head());
+        QCOMPARE(shown(kiosk), published());
+    }
+
+    // The check of a publish attached the folder's own database, and every
+    // attachment writes its header: the same catalogue published again was
+    // a new database, which every kiosk fetched again.
+    void publishingTheSameFolderAgainStoresNothingNew()
+    {
+        const QMap<QString, QByteArray> built = snapshot(m_catalogue->folder());
+        publishSigned();
+        const QSet<QString> first = objectsIn(m_repository + QStringLiteral("/objects"));
+        QCOMPARE(snapshot(m_catalogue->folder()), built);
+        publishSigned();
+        QCOMPARE(snapshot(m_catalogue->folder()), built);
+        // The second publish's commits are new objects; no file is.
+        const QSet<QString> added = objectsIn(m_repository + QStringLiteral("/objects")) - first;
+        QDirIterator it(m_repository + QStringLiteral("/objects"), {QStringLiteral("*.filez")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.fileInfo().dir().dirName() + it.fileInfo().completeBaseName();
+            QVERIFY2(!added.contains(name), qPrintable(QStringLiteral("a new file object %1").arg(name)));
+        }
+        const ToolRun listed = runTool({QStringLiteral("publish"), QStringLiteral("--list"), m_repository});
+        const QStringList lines = listed.output.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), 1),
+                 lines.at(1).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), 1));
+    }
+
     void refusedUpdatesLeaveTheCatalogue_data()
     {
         QTest::addColumn<QString>("fault");

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "data/BrowsingBlockers.h"
 #include "data/CatalogueTables.h"
 #include "data/DataModule.h"
 #include "platform/Error.h"
@@ -103,9 +104,19 @@ void checkDocument(const QString &pdfPath, const QString &subject, Findings &fin
 
 } // namespace
 
-
-
 QList<CheckFinding> CatalogueCheck::run() const
+{
+    return collect(true);
+}
+
+QList<CheckFinding> CatalogueCheck::blocking() const
+{
+    QList<CheckFinding> list = collect(false);
+    list.removeIf([](const CheckFinding &finding) { return !blocksBrowsing(finding.kind); });
+    return list;
+}
+
+QList<CheckFinding> CatalogueCheck::collect(bool documents) const
 {
     const QString folder = QDir(m_folder).absolutePath() + QLatin1Char('/');
     const QString databasePath = folder + QLatin1String(Settings::kDatabaseFile);
@@ -204,7 +215,8 @@ QList<CheckFinding> CatalogueCheck::run() const
             if (languages.at(slot - 1).folder.isEmpty())
                 continue;
             const QString pdfPath = languages.at(slot - 1).folder + ProgramFolder::toNativeRelative(document);
-            documentJobs << [pdfPath, where, &findings] { checkDocument(pdfPath, where, findings); };
+            if (documents)
+                documentJobs << [pdfPath, where, &findings] { checkDocument(pdfPath, where, findings); };
         }
     }
     demo::runOnAllCores(documentJobs);

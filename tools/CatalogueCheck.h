@@ -41,6 +41,10 @@ public:
     // Every finding, in a stable order. Raises Error when the catalogue
     // database cannot be opened at all.
     QList<CheckFinding> run() const;
+    // Only the findings that would break browsing, which all come from the
+    // database's rows: the documents and their pictures are not read, so
+    // a folder holding the database alone gives the same answer.
+    QList<CheckFinding> blocking() const;
 
     // A report for people: one line per finding, and a closing count.
     static QString report(const QList<CheckFinding> &findings);
@@ -48,6 +52,9 @@ public:
     static QByteArray json(const QList<CheckFinding> &findings);
 
 private:
+    // documents: the documents' files and page pictures too.
+    QList<CheckFinding> collect(bool documents) const;
+
     QString m_folder;
 };
 

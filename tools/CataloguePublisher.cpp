@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
-#include "data/BrowsingBlockers.h"
 #include "platform/Error.h"
 #include "platform/Settings.h"
 #include "tools/CatalogueBuilder.h"
@@ -39,13 +39,20 @@ FolderSize sizeOf(const QString &folder, const QStringList &skipped)
     return size;
 }
 
+// Every attachment writes the database's header. The check of the
+// folder's own file made the same catalogue a new database each time it
+// was published: a new content checksum, and every kiosk fetched the
+// database again. What would break browsing is all in the rows, so a copy
+// of the database is checked and the folder is left as it was built.
 void refuseBlocking(const QString &folder)
 {
+    const QTemporaryDir copy;
+    const QString database = QLatin1String(Settings::kDatabaseFile);
+    if (!copy.isValid() || !QFile::copy(folder + QLatin1Char('/') + database, copy.filePath(database)))
+        throw Error(QStringLiteral("The catalogue database of \"%1\" cannot be copied for its check").arg(folder));
     QStringList blocking;
-    for (const CheckFinding &finding : CatalogueCheck(folder).run()) {
-        if (blocksBrowsing(finding.kind))
-            blocking << finding.kind + QLatin1Char(' ') + finding.subject;
-    }
+    for (const CheckFinding &finding : CatalogueCheck(copy.path()).blocking())
+        blocking << finding.kind + QLatin1Char(' ') + finding.subject;
     if (!blocking.isEmpty())
         throw Error(QStringLiteral("The catalogue \"%1\" is not published: it would break browsing (%2)")
                         .arg(folder, blocking.join(QStringLiteral("; "))));

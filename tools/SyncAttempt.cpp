@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include "data/BrowsingBlockers.h"
 #include "platform/CatalogueSwap.h"
 #include "platform/Error.h"
 #include "platform/OstreeRepository.h"
@@ -126,14 +125,6 @@ qint64 freeBytes(const QString &folder)
     return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
-// "Unpacked size (needed/total): 123 bytes/456 bytes"
-qint64 neededBytes(const QString &sizes)
-{
-    static const QRegularExpression line(QStringLiteral("Unpacked size \\(needed/total\\):\\s*(\\d+) bytes"));
-    const QRegularExpressionMatch found = line.match(sizes);
-    return found.hasMatch() ? found.captured(1).toLongLong() : -1;
-}
-
 // A staging folder a fetch left in the repository when the disk filled:
 // nothing in it can be finished.
 void removePartialFetch(const OstreeRepository &repository)
@@ -213,8 +204,9 @@ SyncOutcome SyncAttempt::attempt()
     options.maxKilobytesPerSecond = m_settings.maxKilobytesPerSecond;
     const QString remoteRef = QLatin1String(kRemote) + QLatin1Char(':') + m_settings.branch;
     const QString taken = repository.resolve(QLatin1String(kTakenRef));
-    const auto fetch = [&](bool metadataOnly) {
+    const auto fetch = [&](bool metadataOnly, const QString &commit) {
         options.metadataOnly = metadataOnly;
+        options.commit = commit;
         try {
             repository.pull(QLatin1String(kRemote), m_settings.branch, options);
         } catch (const Error &error) {
@@ -227,7 +219,7 @@ SyncOutcome SyncAttempt::attempt()
     // The signed commit alone first: what it is, and what it still needs;
     // from the summary the server has now, which the full fetch then reuses.
     repository.forgetSummary(QLatin1String(kRemote));
-    fetch(true);
+    fetch(true, QString());
     const QString head = repository.resolve(remoteRef);
     if (head.isEmpty())
         throw Stop{SyncOutcome::Kind::Refused, QStringLiteral("the source has no branch %1").arg(m_settings.branch)};
@@ -247,7 +239,7 @@ SyncOutcome SyncAttempt::attempt()
         outcome.reason = QStringLiteral("it is not newer than the version shown (%1): a replay").arg(shown.version);
         return outcome;
     }
-    const qint64 needed = neededBytes(repository.sizes(head));
+    const qint64 needed = repository.missingBytes(head);
     const qint64 available = freeBytes(parent);
     // The database is copied out of the repository; the one shown tells
     // its size well enough.
@@ -260,7 +252,9 @@ SyncOutcome SyncAttempt::attempt()
         return outcome;
     }
 
-    fetch(false);
+    // The commit looked at above, not whatever the branch names by now: a
+    // publish in between would bring a version that skipped the checks.
+    fetch(false, head);
     const QString work = CatalogueSwap::workFolderName(m_folder, QLatin1String(kWorkPurpose));
     try {
         repository.checkout(head, work);
@@ -278,11 +272,11 @@ SyncOutcome SyncAttempt::attempt()
                                  {QStringLiteral("time"), commit.time.toString(Qt::ISODate)}};
         writeFileOrThrow(work + QLatin1Char('/') + QLatin1String(kVersionFile), QJsonDocument(record).toJson());
 
+        // The files came checked against the signed commit's checksums;
+        // what would break browsing is in the database's rows.
         QStringList blocking;
-        for (const CheckFinding &finding : CatalogueCheck(work).run()) {
-            if (blocksBrowsing(finding.kind))
-                blocking << finding.kind + QLatin1Char(' ') + finding.subject;
-        }
+        for (const CheckFinding &finding : CatalogueCheck(work).blocking())
+            blocking << finding.kind + QLatin1Char(' ') + finding.subject;
         if (!blocking.isEmpty())
             throw Error(QStringLiteral("the catalogue check found %1").arg(blocking.join(QStringLiteral("; "))));
         CatalogueSwap::putInPlace(work, m_folder);
