@@ -39,7 +39,6 @@ public:
         g_clear_error(&m_error);
         return &m_error;
     }
-    bool matches(GQuark domain, int code) const { return g_error_matches(m_error, domain, code); }
     Error failure(const char *what, const QString &repository) const
     {
         return Error(QStringLiteral("ostree %1 in \"%2\": %3")

@@ -7,6 +7,7 @@
 // catalogue where kiosks fetch it.
 
 #include <cstdio>
+#include <memory>
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -92,7 +93,12 @@ int main(int argc, char *argv[])
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QGuiApplication app(argc, argv);
+    // A kiosk runs "sync" on every attempt and it draws nothing: without
+    // the window system's platform it starts in half the time.
+    const bool draws = argc < 2 || (qstrcmp(argv[1], "sync") != 0 && qstrcmp(argv[1], "rollback") != 0);
+    const std::unique_ptr<QCoreApplication> application =
+        draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("vitrana-catalog"));
     QCoreApplication::setApplicationVersion(vitrana::builtVersion());
 
