@@ -207,9 +207,10 @@ private Q_SLOTS:
         m_publisher.reset();
     }
 
-    // Every moment takes about four seconds: the full check tries a spread
-    // of them and every one of the last, where the check, the swap and the
-    // clean-up are; VITRANA_SYNC_CRASH_POINTS=all tries them all.
+    // Every moment takes about half a second (a restored kiosk, a killed
+    // sync and the next one): the full check tries a spread of them and
+    // every one of the last, where the check, the swap and the clean-up
+    // are; VITRANA_SYNC_CRASH_POINTS=all tries them all.
     static QList<qint64> chosenPoints(qint64 points)
     {
         constexpr qint64 kSpread = 16;
