@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 
@@ -325,45 +324,37 @@ qint64 OstreeRepository::missingBytes(const QString &commit) const
 
 void OstreeRepository::ensureRemote(const QString &name, const QString &url, const QString &keyFile) const
 {
-    QFile key(keyFile);
-    if (!key.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("The publisher's key \"%1\" cannot be read: %2").arg(keyFile, key.errorString()));
-    const QByteArray keys = key.readAll();
-    // The key file as it was last imported: each import is a round of gpg
-    // processes, worth it only when the file changed.
-    const QString imported = m_path + QLatin1Char('/') + name + QStringLiteral(".imported-keys");
+    // The remote reads the keys from the file at each check: nothing is
+    // imported (an import was a round of gpg processes on every attempt),
+    // and a key added to the file is trusted from then on.
+    const QString keys = QFileInfo(keyFile).absoluteFilePath();
     const QByteArray remote = name.toUtf8();
     const OpenedRepository opened(m_path, "remote");
     GErrorSlot error;
     char *knownUrl = nullptr;
     const bool known = ostree_repo_remote_get_url(opened.get(), remote.constData(), &knownUrl, error.out());
-    if (known && CString(knownUrl).text() == url) {
-        QFile kept(imported);
-        if (kept.open(QIODevice::ReadOnly) && kept.readAll() == keys)
+    const QString urlKnown = CString(knownUrl).text();
+    if (known) {
+        char *knownKeys = nullptr;
+        if (!ostree_repo_get_remote_option(opened.get(), remote.constData(), "gpgkeypath", nullptr, &knownKeys,
+                                           error.out()))
+            throw error.failure("remote", m_path);
+        if (urlKnown == url && CString(knownKeys).text() == keys)
             return;
-    } else {
-        if (known && !ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_DELETE, remote.constData(),
-                                                nullptr, nullptr, nullptr, error.out()))
+        if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_DELETE, remote.constData(),
+                                       nullptr, nullptr, nullptr, error.out()))
             throw error.failure("remote delete", m_path);
-        // Every commit and the summary must carry a signature of these keys.
-        GVariantBuilder options;
-        g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
-        for (const char *verified : {"gpg-verify", "gpg-verify-summary"})
-            g_variant_builder_add(&options, "{s@v}", verified, g_variant_new_variant(g_variant_new_string("true")));
-        if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_ADD, remote.constData(),
-                                       url.toUtf8().constData(), g_variant_builder_end(&options), nullptr, error.out()))
-            throw error.failure("remote add", m_path);
     }
-    // A key added to the file since is trusted from now on.
-    GInputStream *stream = g_memory_input_stream_new_from_data(keys.constData(), keys.size(), nullptr);
-    const bool importedNow =
-        ostree_repo_remote_gpg_import(opened.get(), remote.constData(), stream, nullptr, nullptr, nullptr, error.out());
-    g_object_unref(stream);
-    if (!importedNow)
-        throw error.failure("remote gpg-import", m_path);
-    QSaveFile kept(imported);
-    if (!kept.open(QIODevice::WriteOnly) || kept.write(keys) != keys.size() || !kept.commit())
-        throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(imported, kept.errorString()));
+    // Every commit and the summary must carry a signature of these keys.
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
+    for (const char *verified : {"gpg-verify", "gpg-verify-summary"})
+        g_variant_builder_add(&options, "{s@v}", verified, g_variant_new_variant(g_variant_new_string("true")));
+    g_variant_builder_add(&options, "{s@v}", "gpgkeypath",
+                          g_variant_new_variant(g_variant_new_string(QFile::encodeName(keys).constData())));
+    if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_ADD, remote.constData(),
+                                   url.toUtf8().constData(), g_variant_builder_end(&options), nullptr, error.out()))
+        throw error.failure("remote add", m_path);
 }
 
 void OstreeRepository::forgetSummary(const QString &remote) const

@@ -69,8 +69,8 @@ public:
     qint64 missingBytes(const QString &commit) const;
 
     // A remote at url that accepts only commits and summaries signed by
-    // the keys in keyFile; one already there at another url is replaced.
-    // The keys are imported again only when the file changed.
+    // the keys in keyFile, read from it at each check; one already there
+    // at another url or with other keys is replaced.
     void ensureRemote(const QString &name, const QString &url, const QString &keyFile) const;
     struct PullOptions
     {

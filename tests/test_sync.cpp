@@ -342,6 +342,31 @@ private Q_SLOTS:
         QCOMPARE(shown(kiosk), published());
     }
 
+    // The kiosk's key file is read at each attempt: a key added to it is
+    // trusted from the next one, and nothing before then.
+    void aKeyAddedToTheFileIsTrusted()
+    {
+        const QTemporaryDir keys;
+        QVERIFY(keys.isValid());
+        const QString keyFile = keys.filePath(QStringLiteral("publishers.gpg"));
+        QVERIFY(QFile::copy(m_publisher->publicKeyFile(), keyFile));
+        KioskFolder kiosk(m_source, keyFile);
+        takeFirstVersion(kiosk);
+        changeOnePicture();
+        const ToolRun foreign = publish(m_stranger.get());
+        QVERIFY2(foreign.exitCode == 0, qPrintable(described(foreign)));
+        const ToolRun refused = kiosk.sync();
+        QVERIFY2(outcomeName(refused) == QLatin1String("refused"), qPrintable(described(refused)));
+        QFile file(keyFile);
+        QFile stranger(m_stranger->publicKeyFile());
+        QVERIFY(file.open(QIODevice::Append) && stranger.open(QIODevice::ReadOnly));
+        QVERIFY(file.write(stranger.readAll()) > 0);
+        file.close();
+        const ToolRun taken = kiosk.sync();
+        QVERIFY2(outcomeName(taken) == QLatin1String("taken"), qPrintable(described(taken)));
+        QCOMPARE(shown(kiosk), published());
+    }
+
     // A publish between an attempt's look at the signed commit and its
     // fetch: the fetch took the branch's new head, which no check had
     // looked at, and the checkout of the commit that was checked found its
