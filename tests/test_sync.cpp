@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 
 #include "MainWindowFixture.h"
 #include "MetricsSamples.h"
@@ -417,6 +418,47 @@ private Q_SLOTS:
         QVERIFY2(outcomeName(next) == QLatin1String("taken"), qPrintable(described(next)));
         QCOMPARE(outcomeOf(next).value(QStringLiteral("commit")).toString(), head());
         QCOMPARE(shown(kiosk), published());
+    }
+
+    // The publish commits shares of the files at once and then their
+    // union: the same tree one commit of the folder makes, with the size
+    // of every file for the kiosks' disk check.
+    void publishInPartsStoresTheTreeOfOneCommit()
+    {
+        publishSigned();
+        const QString repo = QStringLiteral("--repo=") + m_repository;
+        const ToolRun published = runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("show"), head()});
+        QStringList arguments{repo,
+                              QStringLiteral("commit"),
+                              QStringLiteral("--orphan"),
+                              QStringLiteral("--tree=dir=") + m_catalogue->folder(),
+                              QStringLiteral("--owner-uid=0"),
+                              QStringLiteral("--owner-gid=0"),
+                              QStringLiteral("--canonical-permissions"),
+                              QStringLiteral("--no-xattrs")};
+        // The site's settings stay home, when there are any.
+        QTemporaryFile skipList;
+        if (QFileInfo::exists(m_catalogue->folder() + QStringLiteral("/vitrana.ini"))) {
+            QVERIFY(skipList.open());
+            skipList.write("/vitrana.ini\n");
+            skipList.close();
+            arguments << QStringLiteral("--skip-list=") + skipList.fileName();
+        }
+        const ToolRun single = runProgram(QStringLiteral("ostree"), arguments);
+        QVERIFY2(single.exitCode == 0, qPrintable(single.errors));
+        const ToolRun shownSingle =
+            runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("show"), single.output.trimmed()});
+        static const QRegularExpression content(QStringLiteral("ContentChecksum:\\s*([0-9a-f]{64})"));
+        const QString parts = content.match(published.output).captured(1);
+        QVERIFY2(!parts.isEmpty(), qPrintable(published.output));
+        QCOMPARE(parts, content.match(shownSingle.output).captured(1));
+        int files = 0;
+        for (QDirIterator it(m_catalogue->folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            files += it.next().endsWith(QLatin1String("/vitrana.ini")) ? 0 : 1;
+        const ToolRun sizes =
+            runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("show"), QStringLiteral("--print-sizes"), head()});
+        QVERIFY2(sizes.output.contains(QStringLiteral("Number of objects (needed/total): 0/%1").arg(files)),
+                 qPrintable(sizes.output));
     }
 
     // The check of a publish attached the folder's own database, and every

@@ -1,10 +1,13 @@
 #include "tools/CataloguePublisher.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include "platform/Error.h"
 #include "platform/Settings.h"
@@ -18,6 +21,9 @@ namespace {
 // the publish's time for nothing on them. The lowest level still shrinks
 // the database, which is mostly empty pages.
 constexpr auto kCompressionLevel = "1";
+// Commits compressing shares of the files at once: beyond some, the disk
+// and the summing of their sizes win nothing.
+constexpr int kMostParts = 8;
 
 struct FolderSize
 {
@@ -154,6 +160,8 @@ PublishReport CataloguePublisher::publish(const PublishRequest &request) const
     content.subject = QStringLiteral("Catalogue content");
     content.skipListFile = skipList.fileName();
     content.parent = repository.resolve(QLatin1String(kBranch));
+    // The build used every core; the archive compresses on one per commit.
+    content.parts = std::clamp(QThread::idealThreadCount(), 1, kMostParts);
     const QString stored = repository.commit(content);
     const QString checksum = repository.contentChecksum(stored);
 
