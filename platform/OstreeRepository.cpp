@@ -1,24 +1,21 @@
 #include "platform/OstreeRepository.h"
 
-#include <algorithm>
-#include <memory>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <fcntl.h>
 
 #include <ostree.h>
 
 #include "platform/Error.h"
+#include "platform/LibOstree.h"
 
 namespace vitrana {
+
+using namespace libostree;
 
 namespace {
 QString firstLine(const QByteArray &text)
@@ -30,149 +27,6 @@ QString firstLine(const QByteArray &text)
 const QStringList kDescribedKeys = {QStringLiteral("vitrana.version"), QStringLiteral("vitrana.catalogue-time"),
                                     QStringLiteral("vitrana.catalogue-checksum"),
                                     QStringLiteral("vitrana.tool-version"), QStringLiteral("vitrana.catalogue-bytes")};
-
-// Where libostree reports a failure, and the Error it becomes.
-class GErrorSlot
-{
-public:
-    GErrorSlot() = default;
-    GErrorSlot(const GErrorSlot &) = delete;
-    GErrorSlot &operator=(const GErrorSlot &) = delete;
-    ~GErrorSlot() { g_clear_error(&m_error); }
-    GError **out()
-    {
-        g_clear_error(&m_error);
-        return &m_error;
-    }
-    Error failure(const char *what, const QString &repository) const
-    {
-        return Error(QStringLiteral("ostree %1 in \"%2\": %3")
-                         .arg(QLatin1String(what), repository,
-                              m_error ? QString::fromUtf8(m_error->message) : QStringLiteral("failed")));
-    }
-
-private:
-    GError *m_error = nullptr;
-};
-
-// A string libostree hands over, freed with it.
-class CString
-{
-public:
-    explicit CString(char *text) : m_text(text) {}
-    CString(const CString &) = delete;
-    CString &operator=(const CString &) = delete;
-    ~CString() { g_free(m_text); }
-    explicit operator bool() const { return m_text != nullptr; }
-    QString text() const { return m_text ? QString::fromUtf8(m_text) : QString(); }
-
-private:
-    char *m_text;
-};
-
-// A value libostree hands over, one reference of it.
-class Variant
-{
-public:
-    explicit Variant(GVariant *value = nullptr) : m_value(value) {}
-    Variant(Variant &&other) noexcept : m_value(std::exchange(other.m_value, nullptr)) {}
-    Variant(const Variant &) = delete;
-    Variant &operator=(const Variant &) = delete;
-    ~Variant()
-    {
-        if (m_value)
-            g_variant_unref(m_value);
-    }
-    explicit operator bool() const { return m_value != nullptr; }
-    GVariant *get() const { return m_value; }
-
-private:
-    GVariant *m_value;
-};
-using CommitVariant = Variant;
-
-// A repository opened with libostree for one call: the questions a sync
-// asks of its own repository, each of which took a process of ostree (and
-// for "show", a round of gpg processes checking the signature again).
-// Each call opens its own, so any thread may.
-class OpenedRepository
-{
-public:
-    OpenedRepository(const QString &path, const char *what) : m_path(path), m_what(what)
-    {
-        GErrorSlot error;
-        m_repo = ostree_repo_open_at(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, error.out());
-        if (!m_repo)
-            throw error.failure(what, path);
-    }
-    OpenedRepository(const OpenedRepository &) = delete;
-    OpenedRepository &operator=(const OpenedRepository &) = delete;
-    ~OpenedRepository() { g_object_unref(m_repo); }
-    OstreeRepo *get() const { return m_repo; }
-
-    // The checksum a ref ("branch", "remote:branch") or checksum names;
-    // empty when there is no such ref.
-    QString resolve(const QString &ref) const
-    {
-        GErrorSlot error;
-        char *checksum = nullptr;
-        if (!ostree_repo_resolve_rev(m_repo, ref.toUtf8().constData(), TRUE, &checksum, error.out()))
-            throw error.failure(m_what, m_path);
-        return CString(checksum).text();
-    }
-
-    // The commit object; empty when the repository does not hold it.
-    CommitVariant commit(const QString &checksum) const
-    {
-        GErrorSlot error;
-        GVariant *variant = nullptr;
-        if (!ostree_repo_load_variant_if_exists(m_repo, OSTREE_OBJECT_TYPE_COMMIT, checksum.toUtf8().constData(),
-                                                &variant, error.out()))
-            throw error.failure(m_what, m_path);
-        return CommitVariant(variant);
-    }
-
-private:
-    QString m_path;
-    const char *m_what;
-    OstreeRepo *m_repo = nullptr;
-};
-
-// A stored folder's files and folders, by their checksums, into a tree
-// being made; what is there already of the same name is replaced.
-void addStoredTree(OstreeRepo *repo, OstreeMutableTree *tree, const QString &checksum, const QString &path)
-{
-    GErrorSlot error;
-    GVariant *loaded = nullptr;
-    if (!ostree_repo_load_variant(repo, OSTREE_OBJECT_TYPE_DIR_TREE, checksum.toUtf8().constData(), &loaded, error.out()))
-        throw error.failure("commit", path);
-    const Variant contents(loaded);
-    const Variant files(g_variant_get_child_value(contents.get(), 0));
-    for (gsize index = 0; index < g_variant_n_children(files.get()); ++index) {
-        const char *name = nullptr;
-        GVariant *bytes = nullptr;
-        g_variant_get_child(files.get(), index, "(&s@ay)", &name, &bytes);
-        const Variant file(bytes);
-        const CString fileChecksum(ostree_checksum_from_bytes_v(file.get()));
-        if (!ostree_mutable_tree_replace_file(tree, name, fileChecksum.text().toUtf8().constData(), error.out()))
-            throw error.failure("commit", path);
-    }
-    const Variant folders(g_variant_get_child_value(contents.get(), 1));
-    for (gsize index = 0; index < g_variant_n_children(folders.get()); ++index) {
-        const char *name = nullptr;
-        GVariant *treeBytes = nullptr;
-        GVariant *metaBytes = nullptr;
-        g_variant_get_child(folders.get(), index, "(&s@ay@ay)", &name, &treeBytes, &metaBytes);
-        const Variant subTree(treeBytes);
-        const Variant subMeta(metaBytes);
-        OstreeMutableTree *folder = nullptr;
-        if (!ostree_mutable_tree_ensure_dir(tree, name, &folder, error.out()))
-            throw error.failure("commit", path);
-        const std::unique_ptr<OstreeMutableTree, decltype(&g_object_unref)> ownedFolder(folder, &g_object_unref);
-        ostree_mutable_tree_set_metadata_checksum(folder, CString(ostree_checksum_from_bytes_v(subMeta.get())).text().toUtf8().constData());
-        addStoredTree(repo, folder, CString(ostree_checksum_from_bytes_v(subTree.get())).text(), path);
-    }
-}
 
 OstreeRepository::Commit described(const QString &checksum, GVariant *variant)
 {
@@ -242,8 +96,6 @@ void OstreeRepository::setConfig(const QString &key, const QString &value) const
 
 QString OstreeRepository::commit(const CommitRequest &request) const
 {
-    if (request.treeRef.isEmpty() && request.parts > 1)
-        return commitInParts(request);
     QStringList arguments{QStringLiteral("commit"), QStringLiteral("--subject=") + request.subject};
     if (request.treeRef.isEmpty()) {
         arguments << QStringLiteral("--tree=dir=") + request.folder
@@ -274,163 +126,6 @@ QString OstreeRepository::commit(const CommitRequest &request) const
     if (!request.gpgHomedir.isEmpty())
         arguments << QStringLiteral("--gpg-homedir=") + request.gpgHomedir;
     return firstLine(runOrThrow(arguments));
-}
-
-QString OstreeRepository::commitInParts(const CommitRequest &request) const
-{
-    QStringList skipped;
-    if (!request.skipListFile.isEmpty()) {
-        QFile list(request.skipListFile);
-        if (!list.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("The skip list \"%1\" cannot be read").arg(request.skipListFile));
-        skipped = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // The largest files first, each to the share with the fewest bytes so
-    // far: the shares take about as long.
-    QList<QPair<qint64, QString>> files;
-    const QDir root(request.folder);
-    QDirIterator it(request.folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString path = QLatin1Char('/') + root.relativeFilePath(it.filePath());
-        if (!skipped.contains(path))
-            files << qMakePair(it.fileInfo().size(), path);
-    }
-    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    const int parts = int(std::min<qsizetype>(request.parts, files.size()));
-    if (parts < 2) {
-        CommitRequest whole = request;
-        whole.parts = 1;
-        return commit(whole);
-    }
-    QList<qint64> bytes(parts, 0);
-    QList<QStringList> shares(parts);
-    for (const auto &[size, path] : files) {
-        const auto least = std::min_element(bytes.begin(), bytes.end()) - bytes.begin();
-        bytes[least] += size;
-        shares[least] << path;
-    }
-    // Each part leaves out every other part's files; the folders are in all.
-    std::vector<std::unique_ptr<QTemporaryFile>> lists;
-    for (int part = 0; part < parts; ++part) {
-        lists.push_back(std::make_unique<QTemporaryFile>());
-        if (!lists.back()->open())
-            throw Error(QStringLiteral("A temporary file cannot be made: %1").arg(lists.back()->errorString()));
-        QStringList left = skipped;
-        for (int other = 0; other < parts; ++other) {
-            if (other != part)
-                left << shares.at(other);
-        }
-        lists.back()->write((left.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        lists.back()->close();
-    }
-    QStringList commits(parts);
-    QStringList failures(parts);
-    std::vector<std::thread> running;
-    for (int part = 0; part < parts; ++part) {
-        CommitRequest share = request;
-        share.parts = 1;
-        share.parent.clear();
-        share.branch.clear();
-        share.metadata.clear();
-        share.gpgKey.clear();
-        share.gpgHomedir.clear();
-        share.subject = QStringLiteral("%1, part %2 of %3").arg(request.subject).arg(part + 1).arg(parts);
-        share.skipListFile = lists.at(std::size_t(part))->fileName();
-        running.emplace_back([this, share, part, &commits, &failures] {
-            try {
-                commits[part] = commit(share);
-            } catch (const Error &error) {
-                failures[part] = error.message();
-            }
-        });
-    }
-    for (std::thread &thread : running)
-        thread.join();
-    failures.removeAll(QString());
-    if (!failures.isEmpty())
-        throw Error(failures.first());
-    return commitUnion(commits, request);
-}
-
-QString OstreeRepository::commitUnion(const QStringList &parts, const CommitRequest &request) const
-{
-    const OpenedRepository opened(m_path, "commit");
-    OstreeRepo *repo = opened.get();
-    GErrorSlot error;
-    if (!ostree_repo_prepare_transaction(repo, nullptr, nullptr, error.out()))
-        throw error.failure("commit", m_path);
-    // Aborted unless it was committed.
-    struct Transaction
-    {
-        OstreeRepo *repo;
-        bool open = true;
-        ~Transaction()
-        {
-            if (open)
-                ostree_repo_abort_transaction(repo, nullptr, nullptr);
-        }
-    } transaction{repo};
-
-    OstreeMutableTree *tree = ostree_mutable_tree_new();
-    const std::unique_ptr<OstreeMutableTree, decltype(&g_object_unref)> ownedTree(tree, &g_object_unref);
-    // The files' sizes, each once, by checksum: the folders' objects of
-    // the parts are not the union's, and a few kilobytes of them are in
-    // the margin a kiosk keeps.
-    QMap<QByteArray, QByteArray> sizes;
-    for (const QString &part : parts) {
-        const CommitVariant variant = opened.commit(part);
-        if (!variant)
-            throw Error(QStringLiteral("ostree commit in \"%1\": no commit %2").arg(m_path, part));
-        // The stored trees by their checksums: no file is read again, as
-        // ostree's own merge of a stored tree into a filled one did.
-        const Variant rootTree(g_variant_get_child_value(variant.get(), 6));
-        const Variant rootMeta(g_variant_get_child_value(variant.get(), 7));
-        ostree_mutable_tree_set_metadata_checksum(tree, CString(ostree_checksum_from_bytes_v(rootMeta.get())).text().toUtf8().constData());
-        addStoredTree(repo, tree, CString(ostree_checksum_from_bytes_v(rootTree.get())).text(), m_path);
-        const Variant metadata(g_variant_get_child_value(variant.get(), 0));
-        const Variant entries(g_variant_lookup_value(metadata.get(), "ostree.sizes", G_VARIANT_TYPE("aay")));
-        if (!entries)
-            throw Error(QStringLiteral("ostree commit in \"%1\": the part %2 has no sizes").arg(m_path, part));
-        for (gsize index = 0; index < g_variant_n_children(entries.get()); ++index) {
-            const Variant entry(g_variant_get_child_value(entries.get(), index));
-            gsize length = 0;
-            const auto *data = static_cast<const char *>(g_variant_get_fixed_array(entry.get(), &length, 1));
-            // 32 bytes of checksum, two sizes, the object's type last.
-            if (length > 32 && data[length - 1] == char(OSTREE_OBJECT_TYPE_FILE))
-                sizes.insert(QByteArray(data, 32), QByteArray(data, qsizetype(length)));
-        }
-    }
-    GFile *unionRoot = nullptr;
-    if (!ostree_repo_write_mtree(repo, tree, &unionRoot, nullptr, error.out()))
-        throw error.failure("commit", m_path);
-    const std::unique_ptr<GFile, decltype(&g_object_unref)> ownedUnion(unionRoot, &g_object_unref);
-
-    GVariantBuilder entries;
-    g_variant_builder_init(&entries, G_VARIANT_TYPE("aay"));
-    for (const QByteArray &entry : std::as_const(sizes))
-        g_variant_builder_add_value(&entries, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, entry.constData(),
-                                                                        gsize(entry.size()), 1));
-    GVariantBuilder metadata;
-    g_variant_builder_init(&metadata, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&metadata, "{sv}", "ostree.sizes", g_variant_builder_end(&entries));
-    char *made = nullptr;
-    if (!ostree_repo_write_commit(repo, request.parent.isEmpty() ? nullptr : request.parent.toUtf8().constData(),
-                                  request.subject.toUtf8().constData(), nullptr, g_variant_builder_end(&metadata),
-                                  OSTREE_REPO_FILE(unionRoot), &made, nullptr, error.out()))
-        throw error.failure("commit", m_path);
-    const QString checksum = CString(made).text();
-    if (!ostree_repo_commit_transaction(repo, nullptr, nullptr, error.out()))
-        throw error.failure("commit", m_path);
-    transaction.open = false;
-    // The parts' commits are no version: only their files and folders stay.
-    for (const QString &part : parts) {
-        if (!ostree_repo_delete_object(repo, OSTREE_OBJECT_TYPE_COMMIT, part.toUtf8().constData(), nullptr,
-                                       error.out()))
-            throw error.failure("commit", m_path);
-    }
-    return checksum;
 }
 
 QString OstreeRepository::contentChecksum(const QString &commit) const

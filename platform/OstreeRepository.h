@@ -51,10 +51,6 @@ public:
         QString skipListFile; // paths left out, one per line
         QString gpgKey;
         QString gpgHomedir;
-        // For files: how many commits share them out and run at once, each
-        // on a core of its own, before one commit of their union; 1: one
-        // commit. An archive's commit compresses every file on one core.
-        int parts = 1;
     };
     // The new commit's checksum.
     QString commit(const CommitRequest &request) const;
@@ -103,10 +99,6 @@ public:
     static QString program();
 
 private:
-    QString commitInParts(const CommitRequest &request) const;
-    // One commit (unsigned, on no branch) of the union of the parts' trees,
-    // with the sizes of their files.
-    QString commitUnion(const QStringList &parts, const CommitRequest &request) const;
     // wrapper: a program the command runs under, with its arguments.
     ChildProcess::Result run(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs,
                              const QStringList &wrapper = {}) const;

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "platform/Error.h"
+#include "platform/ParallelFolderCommit.h"
 #include "platform/Settings.h"
 #include "tools/CatalogueBuilder.h"
 #include "tools/CatalogueCheck.h"
@@ -161,8 +162,8 @@ PublishReport CataloguePublisher::publish(const PublishRequest &request) const
     content.skipListFile = skipList.fileName();
     content.parent = repository.resolve(QLatin1String(kBranch));
     // The build used every core; the archive compresses on one per commit.
-    content.parts = std::clamp(QThread::idealThreadCount(), 1, kMostParts);
-    const QString stored = repository.commit(content);
+    const QString stored =
+        ParallelFolderCommit(repository).commit(content, std::clamp(QThread::idealThreadCount(), 1, kMostParts));
     const QString checksum = repository.contentChecksum(stored);
 
     const QDateTime time = publishTime(repository);
