@@ -4,8 +4,9 @@
 // fetching the same files one after the other from the same server; an
 // update of 1% of the pictures, its bytes against the changed files' bytes
 // and its time against rsync -a of the same two versions from an rsync
-// daemon on the loopback; the rate of a sync held to a bandwidth bound,
-// against that bound; and eight kiosks taking one update at once.
+// daemon on the loopback, and against ostree alone pulling it; the rate of
+// a sync held to a bandwidth bound, against that bound; and eight kiosks
+// taking one update at once.
 
 #include <algorithm>
 #include <cstdio>
@@ -238,6 +239,11 @@ int main(int argc, char **argv)
             require(runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), kiosk.path(), kiosks.last()}),
                     QStringLiteral("copying the kiosk"));
         }
+        // The engine's floor for the update: ostree alone pulling it into a
+        // copy of the kiosk's repository, which holds the first version.
+        const QString floorKiosk = work.path() + QStringLiteral("/kiosk-floor");
+        require(runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), kiosk.path(), floorKiosk}),
+                QStringLiteral("copying the kiosk"));
         const QString rsyncTarget = work.path() + QStringLiteral("/rsync-copy/");
         {
             const RsyncDaemon daemon(catalogue, work.path());
@@ -294,6 +300,22 @@ int main(int argc, char **argv)
         }
         print("update_vs_rsync_daemon", updateSeconds / rsyncSeconds, "<=1.2",
               QStringLiteral("(sync %1 s, rsync -a %2 s)").arg(updateSeconds, 0, 'f', 2).arg(rsyncSeconds, 0, 'f', 2));
+        {
+            // One pull, as the engine does it, with the signature checks:
+            // what is left over it is the sync's own (its look at the
+            // commit before the pull, the checkout, the check and the swap).
+            const QString repo = QStringLiteral("--repo=") + floorKiosk + QStringLiteral("/catalogue.ostree");
+            const double pullSeconds = timed([&] {
+                require(runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("pull"), QStringLiteral("--bareuseronly-files"),
+                                                              QStringLiteral("catalogue"), QStringLiteral("vitrana/catalogue")}),
+                        QStringLiteral("ostree pull of the update"));
+            });
+            print("update_vs_ostree_pull", updateSeconds / pullSeconds, "<=1.2",
+                  QStringLiteral("(sync %1 s, ostree pull alone %2 s, which is %3 times rsync -a)")
+                      .arg(updateSeconds, 0, 'f', 2)
+                      .arg(pullSeconds, 0, 'f', 2)
+                      .arg(pullSeconds / rsyncSeconds, 0, 'f', 1));
+        }
 
         // Eight kiosks take the same update at once.
         std::vector<std::unique_ptr<QProcess>> running;
