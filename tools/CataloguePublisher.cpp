@@ -10,7 +10,7 @@
 #include <QThread>
 
 #include "platform/Error.h"
-#include "platform/ParallelFolderCommit.h"
+#include "tools/ParallelFolderCommit.h"
 #include "platform/Settings.h"
 #include "tools/CatalogueBuilder.h"
 #include "tools/CatalogueCheck.h"

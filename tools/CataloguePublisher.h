@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "platform/OstreeRepository.h"
+#include "tools/OstreeRepository.h"
 
 namespace vitrana {
 

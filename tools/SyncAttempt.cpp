@@ -13,7 +13,7 @@
 
 #include "platform/CatalogueSwap.h"
 #include "platform/Error.h"
-#include "platform/OstreeRepository.h"
+#include "tools/OstreeRepository.h"
 #include "platform/Settings.h"
 #include "tools/CatalogueCheck.h"
 

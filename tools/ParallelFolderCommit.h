@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/OstreeRepository.h"
+#include "tools/OstreeRepository.h"
 
 namespace vitrana {
 

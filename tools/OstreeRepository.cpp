@@ -1,4 +1,4 @@
-#include "platform/OstreeRepository.h"
+#include "tools/OstreeRepository.h"
 
 #include <utility>
 
@@ -11,7 +11,7 @@
 #include <ostree.h>
 
 #include "platform/Error.h"
-#include "platform/LibOstree.h"
+#include "tools/LibOstree.h"
 
 namespace vitrana {
 

@@ -1,4 +1,4 @@
-#include "platform/ParallelFolderCommit.h"
+#include "tools/ParallelFolderCommit.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,7 +12,7 @@
 #include <QTemporaryFile>
 
 #include "platform/Error.h"
-#include "platform/LibOstree.h"
+#include "tools/LibOstree.h"
 
 namespace vitrana {
 
