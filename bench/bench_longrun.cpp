@@ -49,6 +49,7 @@
 #include "bench/KioskPlaces.h"
 #include "bench/KioskProcess.h"
 #include "bench/LongrunVisitor.h"
+#include "bench/MemoryMappings.h"
 #include "bench/MetricsFileValue.h"
 #include "bench/OpenTimeHistogram.h"
 #include "bench/PictureCacheFill.h"
@@ -97,6 +98,7 @@ struct Sample
     double minutes = 0;
     ProcessHoldings holdings;
     PictureCacheFill cache;
+    MemoryMappings mappings;
 };
 
 // Reads the browser's holdings every kSampleSeconds on a thread of its
@@ -134,7 +136,7 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             const Sample sample{double(VirtualScreen::now() - m_start) / 60e9, m_kiosk.holdings(),
-                                PictureCacheFill::read(m_metricsFile)};
+                                PictureCacheFill::read(m_metricsFile), MemoryMappings::read(m_kiosk.pid())};
             if (sample.holdings.residentKiB > 0)
                 m_samples.push_back(sample);
             if (m_wake.wait_for(lock, std::chrono::seconds(kSampleSeconds), [this] { return m_stopping; }))
@@ -262,6 +264,28 @@ bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, const 
     return slope < kSlopeTarget && highest / memory.front().second <= kPeakTarget;
 }
 
+// Where resident memory went between the first sample after a minute and
+// the last, by kind of mapping: which of them a slope comes from.
+void growthByKind(const std::vector<Sample> &samples, double fromMinute)
+{
+    const auto first =
+        std::find_if(samples.begin(), samples.end(), [&](const Sample &sample) { return sample.minutes >= fromMinute; });
+    if (first == samples.end())
+        return;
+    const Sample &last = samples.back();
+    const auto change = [](double then, double now) { return QStringLiteral("%1").arg((now - then) / 1024, 0, 'f', 1); };
+    say(QStringLiteral("longrun.memory_growth_by_kind from_min=%1 to_min=%2 main_arena_mb=%3 thread_arenas_mb=%4 "
+                       "other_anonymous_mb=%5 of_which_picture_cache_mb=%6 file_mb=%7 shared_mb=%8 (for comparison)")
+            .arg(first->minutes, 0, 'f', 1)
+            .arg(last.minutes, 0, 'f', 1)
+            .arg(change(double(first->mappings.mainArenaKiB), double(last.mappings.mainArenaKiB)),
+                 change(double(first->mappings.threadArenasKiB), double(last.mappings.threadArenasKiB)),
+                 change(double(first->mappings.otherAnonymousKiB), double(last.mappings.otherAnonymousKiB)),
+                 change(first->cache.keptBytes / 1024, last.cache.keptBytes / 1024),
+                 change(double(first->holdings.fileKiB), double(last.holdings.fileKiB)),
+                 change(double(first->holdings.sharedKiB), double(last.holdings.sharedKiB))));
+}
+
 int run(const QCommandLineParser &options)
 {
     const double minutes = options.value(QStringLiteral("minutes")).toDouble();
@@ -353,12 +377,15 @@ int run(const QCommandLineParser &options)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(QStringLiteral("Could not write %1").arg(samplesFile));
         QTextStream out(&file);
-        out << "minutes,resident_kib,files,threads,warm_up,cache_kib,cache_budget_kib,anonymous_kib,file_kib,shared_kib\n";
+        out << "minutes,resident_kib,files,threads,warm_up,cache_kib,cache_budget_kib,anonymous_kib,file_kib,shared_kib,"
+               "main_arena_kib,thread_arenas_kib,other_anonymous_kib\n";
         for (const Sample &sample : samples)
             out << QString::number(sample.minutes, 'f', 3) << ',' << sample.holdings.residentKiB << ','
                 << sample.holdings.files << ',' << sample.holdings.threads << ',' << (sample.minutes < warmUp ? 1 : 0)
                 << ',' << qint64(sample.cache.keptBytes / 1024) << ',' << qint64(sample.cache.budgetBytes / 1024) << ','
-                << sample.holdings.anonymousKiB << ',' << sample.holdings.fileKiB << ',' << sample.holdings.sharedKiB << '\n';
+                << sample.holdings.anonymousKiB << ',' << sample.holdings.fileKiB << ',' << sample.holdings.sharedKiB << ','
+                << sample.mappings.mainArenaKiB << ',' << sample.mappings.threadArenasKiB << ','
+                << sample.mappings.otherAnonymousKiB << '\n';
     }
     std::vector<double> early, late;
     // The same by how the page was opened: a search's first result is
@@ -406,6 +433,7 @@ int run(const QCommandLineParser &options)
     // What grows beside the cache, over the same samples; the cache's figure
     // is the one the kiosk wrote last, up to half a minute old.
     memoryFigures(samples, warmUp, QStringLiteral("_less_picture_cache"), QStringLiteral(" (for comparison)"), true);
+    growthByKind(samples, warmUp);
     const auto cacheFull =
         std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.cache.full(); });
     if (cacheFull == samples.end()) {
