@@ -86,9 +86,7 @@ void DataAwareList::setDataSource(DataSource *source)
     m_rowLink = nullptr;
     m_source = source;
     Dataset *dts = dataSet();
-    QItemSelectionModel *previous = selectionModel();
-    setModel(dts);
-    delete previous; // a view never deletes the selection model it replaces
+    replaceModel(dts);
     if (!dts)
         return;
     // After a reset the columns are new: show the bound field again.
@@ -102,11 +100,27 @@ void DataAwareList::setDataSource(DataSource *source)
 void DataAwareList::setPlainModel(QAbstractItemModel *plain)
 {
     setDataSource(nullptr);
+    replaceModel(plain);
+    showField();
+}
+
+void DataAwareList::replaceModel(QAbstractItemModel *model)
+{
+    // A view never deletes the selection model it replaces. Nor does a
+    // table its headers': QTableView::setModel gives each header one of its
+    // own, made for the new model and at once replaced by the table's. Left
+    // alone they would pile up under the list with every new source, each
+    // connected to its model's signals, for as long as the kiosk runs.
     QItemSelectionModel *previous = selectionModel();
-    setModel(plain);
+    setModel(model);
     if (previous != selectionModel())
         delete previous;
-    showField();
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
+        for (QItemSelectionModel *own : header->findChildren<QItemSelectionModel *>(Qt::FindDirectChildrenOnly)) {
+            if (own != header->selectionModel())
+                delete own;
+        }
+    }
 }
 
 void DataAwareList::setFieldName(const QString &fieldName)

@@ -53,6 +53,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void replaceModel(QAbstractItemModel *model);
     void showField();
     void keepCurrentOnShownColumn(int shown);
 

@@ -206,6 +206,27 @@ private Q_SLOTS:
         QCOMPARE(visibleRows(productList()), QStringList{QStringLiteral("Sink 03")});
     }
 
+    // A table hands each of its headers a selection model of its own with
+    // every new model and deletes none of them: each rebind used to leave
+    // two more under the list, connected to their datasets for good.
+    void rebindingLeavesNoSelectionModelsBehind()
+    {
+        const auto selectionModels = [this] { return categoryList()->findChildren<QItemSelectionModel *>().size(); };
+        click(&window(), QStringLiteral("btMIngilizce"));
+        click(&window(), QStringLiteral("btUrunGruplari"));
+        const qsizetype afterFirst = selectionModels();
+        for (int round = 0; round < 3; ++round) {
+            for (const char *browse : {"btSektorler", "btUrunGruplari"}) {
+                click(&window(), QStringLiteral("btTS3AnaSayfa"));
+                click(&window(), QStringLiteral("btMIngilizce"));
+                click(&window(), QLatin1String(browse));
+            }
+        }
+        QCOMPARE(categoryList()->dataSet(), window().dm()->groups());
+        QCOMPARE(selectionModels(), afterFirst);
+        QCOMPARE(categoryList()->selectionModel()->model(), categoryList()->model());
+    }
+
     void switchingLanguageRenamesRowsInPlace()
     {
         click(&window(), QStringLiteral("btMTurkce"));
