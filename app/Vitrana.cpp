@@ -139,6 +139,7 @@ int main(int argc, char *argv[])
     const auto &start = std::get<BrowserStart>(commandLine);
 
     QApplication application(argc, argv);
+    vitrana::boundStylePixmapCache();
     // Before the window, whose data module loads the client library.
     useOwnEngineLockFolder();
     vitrana::initResources();

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <QPixmapCache>
+
 namespace vitrana {
 
 void keepPictureBuffersMapped()
@@ -9,6 +11,12 @@ void keepPictureBuffersMapped()
     // Well under the smallest picture a page shows, well over the blocks
     // that Qt and the database client allocate by the thousand.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+void boundStylePixmapCache()
+{
+    // In KiB: several pages' worth of buttons.
+    QPixmapCache::setCacheLimit(2048);
 }
 
 } // namespace vitrana

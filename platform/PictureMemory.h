@@ -10,4 +10,13 @@ namespace vitrana {
 // picture buffer its own mapping, handed back to the system when freed.
 void keepPictureBuffersMapped();
 
+// Qt keeps what its style draws (each button's bevel for its size, state
+// and palette) and icons scaled to their buttons in one pixmap cache of
+// 10 MB. A kiosk's buttons come in many widths across five languages, so
+// the cache grows with every new caption and state for half an hour of
+// visitors before it meets that limit, and holds the memory from then on.
+// A bevel costs a fraction of a millisecond to draw again; a smaller bound
+// keeps what one page shows and is met within the first minutes.
+void boundStylePixmapCache();
+
 } // namespace vitrana
