@@ -29,6 +29,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -433,6 +435,20 @@ int run(const QCommandLineParser &options)
     // What grows beside the cache, over the same samples; the cache's figure
     // is the one the kiosk wrote last, up to half a minute old.
     memoryFigures(samples, warmUp, QStringLiteral("_less_picture_cache"), QStringLiteral(" (for comparison)"), true);
+    // The samples taken while a visitor had a picture's preview open hold
+    // that window's own screen buffer, shared with the X server, on top of
+    // the kiosk's: the same figures without them, to tell such a moment
+    // from growth.
+    {
+        qint64 ownBuffer = std::numeric_limits<qint64>::max();
+        for (const Sample &sample : samples)
+            ownBuffer = std::min(ownBuffer, sample.holdings.sharedKiB);
+        std::vector<Sample> kioskWindowOnly;
+        std::copy_if(samples.begin(), samples.end(), std::back_inserter(kioskWindowOnly),
+                     [&](const Sample &sample) { return sample.holdings.sharedKiB <= ownBuffer; });
+        memoryFigures(kioskWindowOnly, warmUp, QStringLiteral("_without_open_preview"),
+                      QStringLiteral(" (for comparison; %1 of %2 samples)").arg(kioskWindowOnly.size()).arg(samples.size()));
+    }
     growthByKind(samples, warmUp);
     const auto cacheFull =
         std::find_if(samples.begin(), samples.end(), [](const Sample &sample) { return sample.cache.full(); });

@@ -71,6 +71,10 @@ def main():
                  label="resident memory less the picture cache")
         # As the benchmark has it: the first sample with the cache at 95 % of its budget.
         cache_full = next((m for m, c, b in zip(minutes, cache, budget) if b > 0 and c >= 0.95 * b), None)
+    # Runs from before the samples told the kinds of mapping apart have no such column.
+    if samples and "main_arena_kib" in samples[0]:
+        top.plot(minutes, [int(row["main_arena_kib"]) / 1024 for row in samples], "-", color="tab:brown",
+                 linewidth=0.8, label="malloc's main arena")
     lines = [(warm_up, "tab:red", "after the warm-up")]
     if cache_full is not None:
         top.axvline(cache_full, color="tab:olive", linestyle=":", linewidth=1)
