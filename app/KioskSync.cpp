@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
+
+#include "platform/ThreadHandover.h"
 
 // Every attempt's line, for whoever looks after the kiosk.
 Q_LOGGING_CATEGORY(lcSync, "vitrana.sync")
@@ -50,17 +52,18 @@ void KioskSync::attemptNow()
     const QString program = m_toolProgram;
     const QStringList arguments{QStringLiteral("sync"), m_folder, QStringLiteral("--settings"), m_settingsFile};
     const int timeoutMs = m_settings.timeoutSeconds * 1000 + kCheckAndSwapMs;
-    m_running.setFuture(QtConcurrent::run([program, arguments, timeoutMs, stop = &m_stop] {
-        ChildProcess::RunOptions options;
-        options.ownGroup = true;
-        options.stop = stop;
-        return ChildProcess::run(program, arguments, timeoutMs, options);
-    }));
+    m_running.setFuture(ThreadHandover::run<ChildProcess::Result>(
+        *QThreadPool::globalInstance(), [program, arguments, timeoutMs, stop = &m_stop] {
+            ChildProcess::RunOptions options;
+            options.ownGroup = true;
+            options.stop = stop;
+            return ChildProcess::run(program, arguments, timeoutMs, options);
+        }));
 }
 
 void KioskSync::finished()
 {
-    const ChildProcess::Result result = m_running.result();
+    const ChildProcess::Result result = ThreadHandover::resultOf(m_running.future());
     SyncOutcome outcome = SyncOutcome::fromJson(result.output.trimmed().split('\n').value(0));
     if (result.output.trimmed().isEmpty()) {
         outcome.kind = SyncOutcome::Kind::Refused;

@@ -6,11 +6,11 @@
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/ProductPictures.h"
 #include "platform/Logging.h"
 #include "platform/PictureCache.h"
+#include "platform/ThreadHandover.h"
 
 namespace vitrana {
 
@@ -102,9 +102,9 @@ void runFor(QThreadPool &pool, QObject *context, Work work, std::function<void(c
     auto *watcher = new QFutureWatcher<Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
         watcher->deleteLater();
-        done(watcher->result());
+        done(ThreadHandover::resultOf(watcher->future()));
     });
-    watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
+    watcher->setFuture(ThreadHandover::run<Result>(pool, std::move(work)));
 }
 } // namespace
 
@@ -151,7 +151,7 @@ std::optional<PlacedPair> PictureService::decoded(const PicturePair &files, cons
 
 namespace {
 // The two places' decodes started at once on the shown threads; the one
-// that ends last hands the pair on.
+// that ends last hands the pair on, to be read on the calling thread.
 QFuture<PlacedPair> startPair(const std::shared_ptr<PictureCache> &cache, const PicturePair &files,
                               const QString &fallback, const QSize &box)
 {
@@ -164,13 +164,12 @@ QFuture<PlacedPair> startPair(const std::shared_ptr<PictureCache> &cache, const 
     auto pair = std::make_shared<Pair>();
     pair->promise.start();
     QFuture<PlacedPair> future = pair->promise.future();
+    QThread *reader = QThread::currentThread();
     for (size_t place = 0; place < files.size(); ++place) {
-        threads().shown.start([pair, place, cache, file = files[place], fallback, box] {
+        ThreadHandover::start(threads().shown, [pair, place, cache, file = files[place], fallback, box, reader] {
             pair->placed[place] = decodePlace(*cache, file, fallback, box);
-            if (pair->left.fetch_sub(1) == 1) {
-                pair->promise.addResult(pair->placed);
-                pair->promise.finish();
-            }
+            if (pair->left.fetch_sub(1) == 1)
+                ThreadHandover::finish(std::move(pair->promise), pair->placed, reader);
         });
     }
     return future;
@@ -183,7 +182,7 @@ void PictureService::show(const PicturePair &files, const QSize &box, QObject *c
     auto *watcher = new QFutureWatcher<PlacedPair>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
         watcher->deleteLater();
-        done(watcher->result());
+        done(ThreadHandover::resultOf(watcher->future()));
     });
     watcher->setFuture(startPair(m_cache, files, noImagePath(), box));
 }
@@ -194,8 +193,7 @@ PlacedPair PictureService::decodePair(PictureCache &cache, const PicturePair &fi
 {
     // Not owned here: the caller's cache outlives the wait.
     const std::shared_ptr<PictureCache> borrowed(&cache, [](PictureCache *) {});
-    QFuture<PlacedPair> pair = startPair(borrowed, files, fallback, box);
-    return pair.result();
+    return ThreadHandover::resultOf(startPair(borrowed, files, fallback, box));
 }
 
 void PictureService::decodeAhead(const QList<PicturePair> &documentPictures, const QSize &box)
@@ -204,7 +202,7 @@ void PictureService::decodeAhead(const QList<PicturePair> &documentPictures, con
         const PicturePair files = shownFiles(pictures);
         if (decoded(files, box))
             continue;
-        threads().background.start([cache = m_cache, files, box] {
+        ThreadHandover::start(threads().background, [cache = m_cache, files, box] {
             for (const QString &file : files)
                 keepDecoded(*cache, file, box);
         });
@@ -231,7 +229,7 @@ void PictureService::slide(const QString &file, const QSize &box, QObject *conte
 
 void PictureService::decodeSlideAhead(const QString &file, const QSize &box)
 {
-    threads().background.start([cache = m_cache, file, box] { decodeSlide(*cache, file, box); });
+    ThreadHandover::start(threads().background, [cache = m_cache, file, box] { decodeSlide(*cache, file, box); });
 }
 
 void PictureService::clear()

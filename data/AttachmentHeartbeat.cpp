@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/FbClient.h"
 #include "platform/Logging.h"
+#include "platform/ThreadHandover.h"
 
 namespace vitrana {
 
@@ -55,7 +56,7 @@ void AttachmentHeartbeat::beat()
     // Short: a server that cannot answer a ping within it is as good as
     // gone, and a kiosk leaving must not wait on it.
     const milliseconds limit = std::min(m_database->callLimit(), duration_cast<milliseconds>(Database::kLeaveLimit));
-    m_thread.start([this, attachment, limit] {
+    ThreadHandover::start(m_thread, [this, attachment, limit] {
         QString failure;
         {
             CallDeadline deadline(attachment, limit);
@@ -71,8 +72,7 @@ void AttachmentHeartbeat::beat()
                 failure = QStringLiteral("no answer within %1 s").arg(limit.count() / 1000.0);
         }
         attachment->release();
-        QMetaObject::invokeMethod(this, [this, attachment, failure] { answered(attachment, failure); },
-                                  Qt::QueuedConnection);
+        ThreadHandover::post(this, [this, attachment, failure] { answered(attachment, failure); });
     });
 }
 

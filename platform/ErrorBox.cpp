@@ -6,6 +6,7 @@
 #include "platform/AppVersion.h"
 #include "platform/Error.h"
 #include "platform/Logging.h"
+#include "platform/ThreadHandover.h"
 
 namespace vitrana {
 
@@ -52,7 +53,7 @@ void ErrorBox::showErrorLater(const QString &message) const
         showError(message);
         return;
     }
-    QMetaObject::invokeMethod(application, [box = *this, message] { box.showError(message); }, Qt::QueuedConnection);
+    ThreadHandover::post(application, [box = *this, message] { box.showError(message); });
 }
 
 void ErrorBox::showErrorLater(const Error &error) const

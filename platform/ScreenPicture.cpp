@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "platform/Logging.h"
+#include "platform/ThreadHandover.h"
 
 namespace vitrana {
 
@@ -78,7 +79,7 @@ void ScreenPicture::saveLater(const QString &path)
     taken.start();
     const QImage picture = compose();
     const qint64 composeMs = taken.elapsed();
-    QThreadPool::globalInstance()->start([picture, path, composeMs] {
+    ThreadHandover::start(*QThreadPool::globalInstance(), [picture, path, composeMs] {
         QElapsedTimer written;
         written.start();
         QSaveFile file(path);

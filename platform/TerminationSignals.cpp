@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "platform/ThreadHandover.h"
+
 namespace vitrana {
 
 namespace {
@@ -56,7 +58,7 @@ void listen()
             if (actions().stopping)
                 return;
             if (actions().onRequest && actions().application)
-                QMetaObject::invokeMethod(actions().application.data(), actions().onRequest, Qt::QueuedConnection);
+                ThreadHandover::post(actions().application.data(), actions().onRequest);
             continue;
         }
         std::function<void()> urgent;
@@ -71,18 +73,15 @@ void listen()
         if (urgent)
             urgent();
         if (application) {
-            QMetaObject::invokeMethod(
-                application.data(),
-                [] {
-                    std::function<void()> onSignal;
-                    {
-                        const std::lock_guard lock(actions().mutex);
-                        onSignal = actions().onSignal;
-                    }
-                    if (onSignal)
-                        onSignal();
-                },
-                Qt::QueuedConnection);
+            ThreadHandover::post(application.data(), [] {
+                std::function<void()> onSignal;
+                {
+                    const std::lock_guard lock(actions().mutex);
+                    onSignal = actions().onSignal;
+                }
+                if (onSignal)
+                    onSignal();
+            });
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/CsvFile.h"
 #include "platform/Logging.h"
+#include "platform/ThreadHandover.h"
 
 namespace vitrana {
 
@@ -103,7 +104,8 @@ void UsageLog::append(const char *event, const QString &language, const QString 
         return;
     const QDateTime now = m_clock();
     const QByteArray line = CsvTable::formatRow({now.toString(Qt::ISODate), QString::fromLatin1(event), language, value});
-    m_thread->start([writer = m_writer, fileName = fileNameFor(now.date()), line] { writer->write(fileName, line); });
+    ThreadHandover::start(*m_thread,
+                          [writer = m_writer, fileName = fileNameFor(now.date()), line] { writer->write(fileName, line); });
 }
 
 } // namespace vitrana

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 
 #include "platform/Error.h"
+#include "platform/ThreadHandover.h"
 
 namespace vitrana::test {
 
@@ -190,8 +191,7 @@ TcpForwarder::TcpForwarder(const QString &targetHost, quint16 targetPort, Mode m
     m_links = new ForwarderLinks(*this, targetHost, targetPort);
     m_links->moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(
-        m_links, [this] { m_port = m_links->listen(); }, Qt::BlockingQueuedConnection);
+    ThreadHandover::call(m_links, [this] { m_port = m_links->listen(); });
     if (m_port == 0) {
         shutDown();
         throw Error(QStringLiteral("the forwarder cannot listen on 127.0.0.1"));
@@ -205,8 +205,7 @@ TcpForwarder::~TcpForwarder()
 
 void TcpForwarder::shutDown()
 {
-    QMetaObject::invokeMethod(
-        m_links, [this] { m_links->closeAll(); }, Qt::BlockingQueuedConnection);
+    ThreadHandover::call(m_links, [this] { m_links->closeAll(); });
     m_thread.quit();
     m_thread.wait();
     // The thread has ended: what it owned is gone but this, which has
@@ -223,20 +222,17 @@ QString TcpForwarder::address() const
 void TcpForwarder::setMode(Mode mode)
 {
     m_mode = mode;
-    QMetaObject::invokeMethod(
-        m_links, [this] { m_links->applyMode(); }, Qt::BlockingQueuedConnection);
+    ThreadHandover::call(m_links, [this] { m_links->applyMode(); });
 }
 
 void TcpForwarder::switchAfter(qint64 bytes, Mode mode)
 {
-    QMetaObject::invokeMethod(
-        m_links, [this, bytes, mode] { m_links->switchAfter(bytes, mode); }, Qt::BlockingQueuedConnection);
+    ThreadHandover::call(m_links, [this, bytes, mode] { m_links->switchAfter(bytes, mode); });
 }
 
 void TcpForwarder::dropConnections()
 {
-    QMetaObject::invokeMethod(
-        m_links, [this] { m_links->dropAll(); }, Qt::BlockingQueuedConnection);
+    ThreadHandover::call(m_links, [this] { m_links->dropAll(); });
 }
 
 } // namespace vitrana::test
