@@ -5,8 +5,12 @@
 # catalogue build (also killed at each of its writes), the network
 # forwarder of the server tests, the speech engine of the accessibility
 # aids and the reaper of a program the kiosk hands a document to. A race in
-# our code fails the run; scripts/tsan.supp lists what the sanitizer cannot
-# judge inside the libraries built without it.
+# our code fails the run, one that a Qt call reached included: the
+# hand-overs Qt orders inside itself are told to the sanitizer through
+# platform/ThreadHandover.h, and the handover_* tests (built under the
+# sanitizer only) prove that a race through a pool task, a posted call or
+# a slot is reported. scripts/tsan.supp lists the little the sanitizer
+# cannot judge inside the libraries built without it.
 #
 # Not part of scripts/test.sh: the build and run together take longer than
 # the full check may (see README.md). Run it after changing anything that
@@ -16,7 +20,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk|status|sync|childprocess|enginelocks|accessibility|lockdown|crashsafebuild)$}"
+tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk|status|sync|childprocess|enginelocks|accessibility|lockdown|crashsafebuild|handover_.*)$}"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=thread \
     -DVITRANA_BENCHMARKS=OFF

@@ -905,7 +905,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || server.state() == QProcess::NotRunning, 10000);
         if (server.state() == QProcess::NotRunning)
             QSKIP("speech-dispatcher ended at once; no speech engine can start here");
+#if defined(__SANITIZE_THREAD__)
+        // Kept to the end of the program under the thread sanitizer: its
+        // engine's library cancels its reader thread inside a read() that
+        // the sanitizer watches with its checks off for that library, and
+        // the sanitizer ends the program when a thread ends so.
+        QtSpeaker &speaker = *new QtSpeaker;
+#else
         QtSpeaker speaker;
+#endif
         if (!speaker.ready())
             QSKIP("the speechd engine of Qt TextToSpeech cannot start here");
         speaker.setVoice(QLocale(QLocale::Turkish), QString());
