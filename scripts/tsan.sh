@@ -27,13 +27,18 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRANA_WERROR=ON -
 cmake --build build-tsan -j"$(bash scripts/build-jobs.sh)"
 
 export QT_QPA_PLATFORM=offscreen
-# The server tests need the project's Firebird server, as in the full check;
-# one that was already running is left running.
-if ! bash scripts/firebird-server.sh env >/dev/null 2>&1; then
-    trap 'bash scripts/firebird-server.sh stop' EXIT
-    bash scripts/firebird-server.sh start
-fi
-eval "$(bash scripts/firebird-server.sh env)"
+# The server tests need the project's Firebird server and the sync test its
+# web server, as in the full check (without one the sync test skips); one
+# that was already running is left running.
+stop_servers=()
+trap 'for server in "${stop_servers[@]}"; do bash scripts/$server.sh stop; done' EXIT
+for server in firebird-server web-server; do
+    if ! bash "scripts/$server.sh" env >/dev/null 2>&1; then
+        stop_servers+=("$server")
+        bash "scripts/$server.sh" start
+    fi
+    eval "$(bash "scripts/$server.sh" env)"
+done
 
 # halt_on_error: the first race ends its test, which then fails.
 # second_deadlock_stack: a lock-order report shows both stacks.
