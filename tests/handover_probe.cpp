@@ -44,27 +44,32 @@ void poolRace()
     QCoreApplication::exit(0);
 }
 
+// Joined after the event loop: both of a race's accesses are made before
+// the program ends, whichever comes first.
+std::thread writer;
+
 // A thread writes after posting its call, and the call reads.
 void postRace()
 {
     auto *app = QCoreApplication::instance();
-    std::thread writer([app] {
-        ThreadHandover::post(app, [] { std::fprintf(stderr, "handover_probe: read %d\n", shared); });
+    writer = std::thread([app] {
+        ThreadHandover::post(app, [] {
+            std::fprintf(stderr, "handover_probe: read %d\n", shared);
+            QCoreApplication::exit(0);
+        });
         shared = 1;
     });
-    writer.detach();
-    QTimer::singleShot(500, app, [] { QCoreApplication::exit(0); });
 }
 
 // A timer's slot and a plain thread write at once: the race a whole-library
 // suppression hides, as the slot is called from Qt.
 void slotRace()
 {
-    auto *app = QCoreApplication::instance();
-    std::thread writer([] { shared = 1; });
-    QTimer::singleShot(0, app, [] { shared = 2; });
-    QTimer::singleShot(500, app, [] { QCoreApplication::exit(0); });
-    writer.detach();
+    writer = std::thread([] { shared = 1; });
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        shared = 2;
+        QCoreApplication::exit(0);
+    });
 }
 
 // Written here, read and written by the task, read here again from the call
@@ -83,11 +88,10 @@ void pool()
 void post()
 {
     auto *app = QCoreApplication::instance();
-    std::thread writer([app] {
+    writer = std::thread([app] {
         shared = 3;
         ThreadHandover::post(app, [] { finish(3); });
     });
-    writer.detach();
 }
 
 // A result made on the pool, with the int written beside it, read through
@@ -122,6 +126,8 @@ int main(int argc, char **argv)
     }
     QTimer::singleShot(0, &app, chosen->second);
     const int status = app.exec();
+    if (writer.joinable())
+        writer.join();
     QThreadPool::globalInstance()->waitForDone();
     return status;
 }
