@@ -10,6 +10,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/SyncOutcome.h"
 #include "platform/SyncSettings.h"
+#include "platform/ThreadHandover.h"
 
 namespace vitrana {
 
@@ -56,7 +57,7 @@ private:
     QString m_folder;
     QString m_toolProgram;
     QTimer m_interval;
-    QFutureWatcher<ChildProcess::Result> m_running;
+    ThreadHandover::Watcher<ChildProcess::Result> m_running;
     std::atomic<bool> m_stop{false};
     QDateTime m_lastSuccess;
     int m_counts[4] = {};

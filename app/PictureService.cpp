@@ -99,7 +99,7 @@ QImage decodeSlide(PictureCache &cache, const QString &file, const QSize &box)
 template<typename Result, typename Work>
 void runFor(QThreadPool &pool, QObject *context, Work work, std::function<void(const Result &)> done)
 {
-    auto *watcher = new QFutureWatcher<Result>(context);
+    auto *watcher = new ThreadHandover::Watcher<Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
         watcher->deleteLater();
         done(ThreadHandover::resultOf(watcher->future()));
@@ -179,7 +179,7 @@ QFuture<PlacedPair> startPair(const std::shared_ptr<PictureCache> &cache, const 
 void PictureService::show(const PicturePair &files, const QSize &box, QObject *context,
                           std::function<void(const PlacedPair &)> done)
 {
-    auto *watcher = new QFutureWatcher<PlacedPair>(context);
+    auto *watcher = new ThreadHandover::Watcher<PlacedPair>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
         watcher->deleteLater();
         done(ThreadHandover::resultOf(watcher->future()));

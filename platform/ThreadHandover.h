@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
 #include <QThread>
@@ -96,6 +97,19 @@ public:
         sent(QThread::currentThread());
         return result;
     }
+
+    // The watcher for a future made by run() or finished by finish() for
+    // this thread. A watcher that goes before its finished() was handled,
+    // with its window, may hold the future's last reference and so free
+    // the result unread: that is ordered after the thread that made it when
+    // it had finished (a decode still running keeps its own reference).
+    template<typename Result>
+    class Watcher : public QFutureWatcher<Result>
+    {
+    public:
+        using QFutureWatcher<Result>::QFutureWatcher;
+        ~Watcher() override { received(QThread::currentThread()); }
+    };
 
     // The marks themselves, for a hand-over of our own through Qt: what a
     // thread did before sent(channel) happens before what another thread

@@ -98,7 +98,7 @@ void post()
 // a watcher; the future's last reference may go on either thread.
 void result()
 {
-    auto *watcher = new QFutureWatcher<QString>(QCoreApplication::instance());
+    auto *watcher = new ThreadHandover::Watcher<QString>(QCoreApplication::instance());
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher] {
         const QString made = ThreadHandover::resultOf(watcher->future());
         watcher->deleteLater();
