@@ -123,6 +123,29 @@ void print(const char *name, double ratio, const char *target, const QString &de
     std::fflush(stdout);
 }
 
+// The engine's own floor: one pull of the branch, as ostree does it, with
+// its signature checks. What the sync takes beyond it is the sync's own.
+double ostreePullSeconds(const QString &repository, const QString &remote, const QString &what)
+{
+    return timed([&] {
+        require(runProgram(QStringLiteral("ostree"), {QStringLiteral("--repo=") + repository, QStringLiteral("pull"),
+                                                      QStringLiteral("--bareuseronly-files"), remote,
+                                                      QStringLiteral("vitrana/catalogue")}),
+                what);
+    });
+}
+
+void printAgainstOstreePull(const char *name, double syncSeconds, double pullSeconds, double otherSeconds,
+                            const char *other)
+{
+    print(name, syncSeconds / pullSeconds, "<=1.2",
+          QStringLiteral("(sync %1 s, ostree pull alone %2 s, which is %3 times %4)")
+              .arg(syncSeconds, 0, 'f', 2)
+              .arg(pullSeconds, 0, 'f', 2)
+              .arg(pullSeconds / otherSeconds, 0, 'f', 1)
+              .arg(QLatin1String(other)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -192,16 +215,8 @@ int main(int argc, char **argv)
                                 QStringLiteral("--set=gpg-verify-summary=true"),
                                 QStringLiteral("--gpg-import=") + publisher.publicKeyFile(), QStringLiteral("floor"), source}),
                     QStringLiteral("ostree remote add"));
-            const double pullSeconds = timed([&] {
-                require(runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("pull"), QStringLiteral("--bareuseronly-files"),
-                                                              QStringLiteral("floor"), QStringLiteral("vitrana/catalogue")}),
-                        QStringLiteral("ostree pull"));
-            });
-            print("first_sync_vs_ostree_pull", firstSeconds / pullSeconds, "<=1.2",
-                  QStringLiteral("(sync %1 s, ostree pull alone %2 s, which is %3 times curl)")
-                      .arg(firstSeconds, 0, 'f', 2)
-                      .arg(pullSeconds, 0, 'f', 2)
-                      .arg(pullSeconds / curlSeconds, 0, 'f', 1));
+            const double pullSeconds = ostreePullSeconds(bare, QStringLiteral("floor"), QStringLiteral("ostree pull"));
+            printAgainstOstreePull("first_sync_vs_ostree_pull", firstSeconds, pullSeconds, curlSeconds, "curl");
             QDir(bare).removeRecursively();
         }
 
@@ -304,17 +319,10 @@ int main(int argc, char **argv)
             // One pull, as the engine does it, with the signature checks:
             // what is left over it is the sync's own (its look at the
             // commit before the pull, the checkout, the check and the swap).
-            const QString repo = QStringLiteral("--repo=") + floorKiosk + QStringLiteral("/catalogue.ostree");
-            const double pullSeconds = timed([&] {
-                require(runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("pull"), QStringLiteral("--bareuseronly-files"),
-                                                              QStringLiteral("catalogue"), QStringLiteral("vitrana/catalogue")}),
-                        QStringLiteral("ostree pull of the update"));
-            });
-            print("update_vs_ostree_pull", updateSeconds / pullSeconds, "<=1.2",
-                  QStringLiteral("(sync %1 s, ostree pull alone %2 s, which is %3 times rsync -a)")
-                      .arg(updateSeconds, 0, 'f', 2)
-                      .arg(pullSeconds, 0, 'f', 2)
-                      .arg(pullSeconds / rsyncSeconds, 0, 'f', 1));
+            const double pullSeconds = ostreePullSeconds(floorKiosk + QStringLiteral("/catalogue.ostree"),
+                                                         QStringLiteral("catalogue"),
+                                                         QStringLiteral("ostree pull of the update"));
+            printAgainstOstreePull("update_vs_ostree_pull", updateSeconds, pullSeconds, rsyncSeconds, "rsync -a");
         }
 
         // Eight kiosks take the same update at once.
