@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/AttractLoop.h"
 #include "app/BrowsingSession.h"
@@ -12,11 +13,16 @@
 #include "data/CatalogueVocabulary.h"
 #include "data/DataModule.h"
 #include "platform/ErrorBox.h"
+#include "platform/FreedMemory.h"
 #include "platform/ProgramFolder.h"
 #include "preview/PreviewWindow.h"
 #include "reports/ReportWindow.h"
 
 namespace vitrana {
+
+namespace {
+constexpr std::chrono::milliseconds kFreedMemoryDelay{1000};
+} // namespace
 
 KioskIdle::KioskIdle(QWidget *window, BrowsingSession *session, PageFlow *flow, PictureService &pictures,
                      std::function<DataModule *()> dataModule, Times times, const ErrorBox &errors)
@@ -53,6 +59,8 @@ void KioskIdle::returnHome()
     if (m_flow->current() != PageFlow::Home)
         m_flow->show(PageFlow::Home);
     m_session->reset();
+    // Once the closed windows are deleted and home is drawn.
+    QTimer::singleShot(kFreedMemoryDelay, this, &returnFreedMemory);
 }
 
 void KioskIdle::closeDialogs()
