@@ -11,7 +11,8 @@
 // product page from the input to the frame that shows both pictures,
 // watched on the screen through the server's damage reports. It prints
 // one line per figure against its target — the memory slope after a
-// warm-up, the highest sample after it against the first, the opening
+// warm-up, the highest sample after it against the first (taken with the
+// same windows open), the opening
 // times against those of the warm-up (and, for comparison, the kiosk's own
 // histogram of them from its metrics file), open files and threads at the
 // end against the warm-up, and the errors — and writes the samples and the
@@ -73,7 +74,7 @@ const QSize kScreen(1920, 1080);
 constexpr int kSampleSeconds = 10;
 constexpr double kWarmUpMinutes = 5;
 constexpr double kSlopeTarget = 0.5;      // MB per hour
-constexpr double kPeakTarget = 1.05;      // highest sample after warm-up against the first
+constexpr double kPeakTarget = 1.05;      // highest sample after warm-up against the first of its kind
 constexpr double kOpeningTarget = 1.1;    // opening times against the warm-up's
 // Short enough that walking away is part of a run, long enough that no
 // step of a visitor takes it.
@@ -232,38 +233,92 @@ QString ratioLine(const QString &name, double ratio, double target, const QStrin
         .arg(details, ratio <= target ? QStringLiteral("met") : QStringLiteral("MISSED"));
 }
 
+// Whether a sample was taken while a visitor had a picture's preview open:
+// that window's own screen buffer, shared with the X server, is then held
+// beside the kiosk's (8 to 11 MB at 1920x1080). kioskBuffer: the least
+// shared memory any sample held, the kiosk's window alone.
+bool previewOpen(const Sample &sample, qint64 kioskBuffer)
+{
+    return sample.holdings.sharedKiB > kioskBuffer;
+}
+
+// The highest sample against the first, each sample against the first one
+// taken with the same windows open: a preview open at one sample and not
+// at the first is not growth, while growth of either kind still shows.
+// Returns the higher of the two ratios and says both.
+double highestAgainstFirst(const std::vector<std::pair<const Sample *, double>> &memory, qint64 kioskBuffer,
+                           QString &details)
+{
+    double worst = 0;
+    QStringList parts;
+    for (const bool open : {false, true}) {
+        std::optional<double> first;
+        double highest = 0;
+        int count = 0;
+        for (const auto &[sample, mb] : memory) {
+            if (previewOpen(*sample, kioskBuffer) != open)
+                continue;
+            if (!first)
+                first = mb;
+            highest = std::max(highest, mb);
+            ++count;
+        }
+        if (!first)
+            continue;
+        worst = std::max(worst, highest / *first);
+        parts << QStringLiteral("%1=%2 (highest_mb=%3 first_mb=%4 samples=%5)")
+                     .arg(open ? QStringLiteral("preview_open") : QStringLiteral("kiosk_window_only"))
+                     .arg(highest / *first, 0, 'f', 3)
+                     .arg(highest, 0, 'f', 1)
+                     .arg(*first, 0, 'f', 1)
+                     .arg(count);
+    }
+    details = parts.join(QLatin1Char(' '));
+    return worst;
+}
+
 // The memory slope and the highest sample against the first, over the
 // samples from a minute on; true when both meet their targets. lessCache:
 // the resident memory less what the picture cache keeps.
-bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, const QString &suffix, const QString &note,
-                   bool lessCache = false)
+bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, qint64 kioskBuffer, const QString &suffix,
+                   const QString &note, bool lessCache = false)
 {
-    std::vector<std::pair<double, double>> memory;
+    std::vector<std::pair<const Sample *, double>> memory;
+    std::vector<std::pair<double, double>> line;
     for (const Sample &sample : samples) {
-        if (sample.minutes >= fromMinute)
-            memory.emplace_back(sample.minutes / 60, double(sample.holdings.residentKiB) / 1024
-                                                         - (lessCache ? sample.cache.keptBytes / 1048576 : 0));
+        if (sample.minutes < fromMinute)
+            continue;
+        const double mb = double(sample.holdings.residentKiB) / 1024 - (lessCache ? sample.cache.keptBytes / 1048576 : 0);
+        memory.emplace_back(&sample, mb);
+        line.emplace_back(sample.minutes / 60, mb);
     }
     if (memory.size() < 3) {
         say(QStringLiteral("longrun.memory%1 too few samples after the warm-up (%2) MISSED%3").arg(suffix).arg(memory.size()).arg(note));
         return false;
     }
-    const double slope = leastSquaresSlope(memory);
-    const double highest =
-        std::max_element(memory.begin(), memory.end(), [](auto a, auto b) { return a.second < b.second; })->second;
+    const double slope = leastSquaresSlope(line);
     say(QStringLiteral("longrun.memory_slope%1 mb_per_hour=%2 target<%3 samples=%4 first_mb=%5 last_mb=%6 %7%8")
             .arg(suffix)
             .arg(slope, 0, 'f', 3)
             .arg(kSlopeTarget)
             .arg(memory.size())
-            .arg(memory.front().second, 0, 'f', 1)
-            .arg(memory.back().second, 0, 'f', 1)
+            .arg(line.front().second, 0, 'f', 1)
+            .arg(line.back().second, 0, 'f', 1)
             .arg(slope < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED"))
             .arg(note));
-    say(ratioLine(QStringLiteral("longrun.memory_highest_vs_first") + suffix, highest / memory.front().second, kPeakTarget,
-                  QStringLiteral("highest_mb=%1").arg(highest, 0, 'f', 1))
-        + note);
-    return slope < kSlopeTarget && highest / memory.front().second <= kPeakTarget;
+    QString details;
+    const double peak = highestAgainstFirst(memory, kioskBuffer, details);
+    say(ratioLine(QStringLiteral("longrun.memory_highest_vs_first") + suffix, peak, kPeakTarget, details) + note);
+    // The plain highest sample against the plain first, as it was held
+    // before the two kinds of moment were told apart.
+    const double highest =
+        std::max_element(line.begin(), line.end(), [](auto a, auto b) { return a.second < b.second; })->second;
+    say(QStringLiteral("longrun.memory_highest_vs_first_any%1 ratio=%2 highest_mb=%3 (for comparison)%4")
+            .arg(suffix)
+            .arg(highest / line.front().second, 0, 'f', 3)
+            .arg(highest, 0, 'f', 1)
+            .arg(note));
+    return slope < kSlopeTarget && peak <= kPeakTarget;
 }
 
 // Where resident memory went between the first sample after a minute and
@@ -431,22 +486,21 @@ int run(const QCommandLineParser &options)
     // The warm-up, held to the targets, and beside it the warm-up
     // that ends when the picture cache is first full: until then resident
     // memory climbs by design, as far as the cache's budget.
-    bool met = memoryFigures(samples, warmUp, QString(), QString());
+    qint64 kioskBuffer = std::numeric_limits<qint64>::max();
+    for (const Sample &sample : samples)
+        kioskBuffer = std::min(kioskBuffer, sample.holdings.sharedKiB);
+    bool met = memoryFigures(samples, warmUp, kioskBuffer, QString(), QString());
     // What grows beside the cache, over the same samples; the cache's figure
     // is the one the kiosk wrote last, up to half a minute old.
-    memoryFigures(samples, warmUp, QStringLiteral("_less_picture_cache"), QStringLiteral(" (for comparison)"), true);
-    // The samples taken while a visitor had a picture's preview open hold
-    // that window's own screen buffer, shared with the X server, on top of
-    // the kiosk's: the same figures without them, to tell such a moment
-    // from growth.
+    memoryFigures(samples, warmUp, kioskBuffer, QStringLiteral("_less_picture_cache"), QStringLiteral(" (for comparison)"),
+                  true);
+    // The slope too without the moments a preview was open, whose buffer
+    // comes and goes with the visitors.
     {
-        qint64 ownBuffer = std::numeric_limits<qint64>::max();
-        for (const Sample &sample : samples)
-            ownBuffer = std::min(ownBuffer, sample.holdings.sharedKiB);
         std::vector<Sample> kioskWindowOnly;
         std::copy_if(samples.begin(), samples.end(), std::back_inserter(kioskWindowOnly),
-                     [&](const Sample &sample) { return sample.holdings.sharedKiB <= ownBuffer; });
-        memoryFigures(kioskWindowOnly, warmUp, QStringLiteral("_without_open_preview"),
+                     [&](const Sample &sample) { return !previewOpen(sample, kioskBuffer); });
+        memoryFigures(kioskWindowOnly, warmUp, kioskBuffer, QStringLiteral("_without_open_preview"),
                       QStringLiteral(" (for comparison; %1 of %2 samples)").arg(kioskWindowOnly.size()).arg(samples.size()));
     }
     growthByKind(samples, warmUp);
@@ -460,7 +514,7 @@ int run(const QCommandLineParser &options)
                 .arg(fullest == samples.end() ? 0.0 : fullest->cache.keptBytes / 1048576, 0, 'f', 1)
                 .arg(fullest == samples.end() ? 0.0 : fullest->cache.budgetBytes / 1048576, 0, 'f', 1));
     } else {
-        memoryFigures(samples, cacheFull->minutes, QStringLiteral("_after_cache_full"),
+        memoryFigures(samples, cacheFull->minutes, kioskBuffer, QStringLiteral("_after_cache_full"),
                       QStringLiteral(" warm_up_min=%1 (for comparison; the target is held after the %2-minute warm-up)")
                           .arg(cacheFull->minutes, 0, 'f', 1)
                           .arg(warmUp, 0, 'f', 1));
