@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -368,14 +369,72 @@ private Q_SLOTS:
         QCOMPARE(shown(kiosk), published());
     }
 
+    // The keys are imported into the kiosk's repository when the file
+    // changes: a key taken out of the file is trusted no more.
+    void aKeyTakenOutOfTheFileIsNoLongerTrusted()
+    {
+        const QTemporaryDir keys;
+        QVERIFY(keys.isValid());
+        const QString keyFile = keys.filePath(QStringLiteral("publishers.gpg"));
+        QFile file(keyFile);
+        QFile publisher(m_publisher->publicKeyFile());
+        QFile stranger(m_stranger->publicKeyFile());
+        QVERIFY(file.open(QIODevice::WriteOnly) && publisher.open(QIODevice::ReadOnly) && stranger.open(QIODevice::ReadOnly));
+        const QByteArray publisherKey = publisher.readAll();
+        QVERIFY(file.write(publisherKey + stranger.readAll()) > 0);
+        file.close();
+        KioskFolder kiosk(m_source, keyFile);
+        takeFirstVersion(kiosk);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(publisherKey) > 0);
+        file.close();
+        changeOnePicture();
+        const ToolRun foreign = publish(m_stranger.get());
+        QVERIFY2(foreign.exitCode == 0, qPrintable(described(foreign)));
+        const QMap<QString, QByteArray> before = snapshot(kiosk.catalogue());
+        const ToolRun refused = kiosk.sync();
+        QVERIFY2(outcomeName(refused) == QLatin1String("refused"), qPrintable(described(refused)));
+        QCOMPARE(snapshot(kiosk.catalogue()), before);
+    }
+
+    // A kiosk whose remote reads the key file at every check, as kiosks
+    // once did, gets the remote with the keyring at its next attempt.
+    void anOlderKiosksRemoteIsMadeAgain()
+    {
+        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        takeFirstVersion(kiosk);
+        const QString repo = QStringLiteral("--repo=") + kiosk.repository();
+        QVERIFY(runProgram(QStringLiteral("ostree"), {repo, QStringLiteral("remote"), QStringLiteral("delete"),
+                                                      QStringLiteral("catalogue")})
+                    .exitCode
+                == 0);
+        const ToolRun added = runProgram(
+            QStringLiteral("ostree"),
+            {repo, QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--set=gpg-verify=true"),
+             QStringLiteral("--set=gpg-verify-summary=true"), QStringLiteral("--set=gpgkeypath=") + m_publisher->publicKeyFile(),
+             QStringLiteral("catalogue"), m_source});
+        QVERIFY2(added.exitCode == 0, qPrintable(added.errors));
+        changeOnePicture();
+        publishSigned();
+        const ToolRun taken = kiosk.sync();
+        QVERIFY2(outcomeName(taken) == QLatin1String("taken"), qPrintable(described(taken)));
+        QCOMPARE(shown(kiosk), published());
+        QFile config(kiosk.repository() + QStringLiteral("/config"));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QVERIFY(!config.readAll().contains("gpgkeypath"));
+    }
+
     // A publish between an attempt's look at the signed commit and its
     // fetch: the fetch took the branch's new head, which no check had
     // looked at, and the checkout of the commit that was checked found its
-    // files missing. An ostree on the PATH before Debian's publishes the
-    // folder's next version just before the first full fetch.
+    // files missing. The link holds the attempt's requests back once the
+    // summary has come, while the folder's next version is published.
     void fullFetchTakesTheCommitItChecked()
     {
-        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        TcpForwarder forwarder(QStringLiteral("127.0.0.1"), quint16(QUrl(m_server.url).port()));
+        const QString name = QFileInfo(m_repository).fileName();
+        KioskFolder kiosk(QStringLiteral("http://127.0.0.1:%1/%2").arg(forwarder.port()).arg(name),
+                          m_publisher->publicKeyFile());
         takeFirstVersion(kiosk);
         changeOnePicture();
         publishSigned();
@@ -383,32 +442,22 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> checkedFiles = published();
         changeOnePicture();
 
-        const QTemporaryDir bin;
-        QVERIFY(bin.isValid());
-        const QString marker = bin.filePath(QStringLiteral("published"));
-        const auto quoted = [](const QString &word) { return QLatin1Char('\'') + word + QLatin1Char('\''); };
-        QStringList publishCommand{quoted(QStringLiteral(VITRANA_CATALOG_TOOL)), quoted(QStringLiteral("publish")),
-                                   quoted(m_catalogue->folder()), quoted(m_repository), quoted(QStringLiteral("--gpg-key")),
-                                   quoted(m_publisher->key()), quoted(QStringLiteral("--gpg-homedir")),
-                                   quoted(m_publisher->home())};
-        QFile wrapper(bin.filePath(QStringLiteral("ostree")));
-        QVERIFY(wrapper.open(QIODevice::WriteOnly));
-        wrapper.write(QStringLiteral("#!/bin/sh\n"
-                                     "case \" $* \" in\n"
-                                     "*\" --commit-metadata-only \"*) ;;\n"
-                                     "*\" pull \"*) [ -e %1 ] || { touch %1; %2 >&2 || exit 99; } ;;\n"
-                                     "esac\n"
-                                     "exec /usr/bin/ostree \"$@\"\n")
-                          .arg(quoted(marker), publishCommand.join(QLatin1Char(' ')))
-                          .toUtf8());
-        wrapper.close();
-        QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-        const ToolRun synced = kiosk.sync();
-        qputenv("PATH", path);
+        // The summary and its signature with their headers, and less than
+        // the signed commit that comes next.
+        qint64 summaryBytes = 1024;
+        for (const QString &file : {QStringLiteral("summary"), QStringLiteral("summary.sig")})
+            summaryBytes += QFileInfo(m_repository + QLatin1Char('/') + file).size();
+        forwarder.switchAfter(summaryBytes, TcpForwarder::Mode::Swallow);
+        QProcess sync;
+        sync.start(QStringLiteral(VITRANA_CATALOG_TOOL),
+                   {QStringLiteral("sync"), kiosk.catalogue(), QStringLiteral("--settings"), kiosk.settingsFile()});
+        QTRY_VERIFY_WITH_TIMEOUT(forwarder.mode() == TcpForwarder::Mode::Swallow, 60000);
+        publishSigned();
+        forwarder.setMode(TcpForwarder::Mode::Pass);
+        QVERIFY(sync.waitForFinished(120000));
+        const ToolRun synced{sync.exitCode(), QString::fromUtf8(sync.readAllStandardOutput()),
+                             QString::fromUtf8(sync.readAllStandardError())};
 
-        QVERIFY2(QFileInfo::exists(marker), "the wrapper published nothing between the fetches");
         QVERIFY(head() != checked);
         QVERIFY2(outcomeName(synced) == QLatin1String("taken"), qPrintable(described(synced)));
         QCOMPARE(outcomeOf(synced).value(QStringLiteral("commit")).toString(), checked);
@@ -556,6 +605,51 @@ private Q_SLOTS:
                  qPrintable(described(refused)));
         QCOMPARE(snapshot(kiosk.catalogue()), before);
         QCOMPARE(kiosk.entries(), entriesBefore);
+    }
+
+    void bandwidthBound_data()
+    {
+        QTest::addColumn<bool>("trickleThere");
+        QTest::newRow("under trickle") << true;
+        QTest::newRow("trickle missing") << false;
+    }
+
+    // A bound on the fetch's bandwidth holds the whole sync process, whose
+    // fetches run inside it: the pictures take at least what the bound
+    // allows; without trickle to keep it the attempt is refused, and says
+    // why.
+    void bandwidthBound()
+    {
+        QFETCH(bool, trickleThere);
+        publishSigned();
+        qint64 pictures = 0;
+        QDirIterator it(m_catalogue->folder() + QStringLiteral("Pictures"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pictures += it.nextFileInfo().size();
+        // About three seconds' worth; unbounded, a fraction of one.
+        const int boundKb = int(pictures / 1024 / 3);
+        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        QSettings(kiosk.settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("Sync/MaxKilobytesPerSecond"), boundKb);
+        const QTemporaryDir emptyBin;
+        QVERIFY(emptyBin.isValid());
+        const QByteArray path = qgetenv("PATH");
+        if (!trickleThere)
+            qputenv("PATH", QFile::encodeName(emptyBin.path()));
+        QElapsedTimer timer;
+        timer.start();
+        const ToolRun run = kiosk.sync();
+        const qint64 elapsedMs = timer.elapsed();
+        qputenv("PATH", path);
+        if (!trickleThere) {
+            QVERIFY2(outcomeName(run) == QLatin1String("refused"), qPrintable(described(run)));
+            QVERIFY2(outcomeOf(run).value(QStringLiteral("reason")).toString().contains(QLatin1String("trickle")),
+                     qPrintable(described(run)));
+            QVERIFY(!QFileInfo::exists(kiosk.catalogue()));
+            return;
+        }
+        QVERIFY2(outcomeName(run) == QLatin1String("taken"), qPrintable(described(run)));
+        QCOMPARE(shown(kiosk), published());
+        QVERIFY2(elapsedMs >= 1500, qPrintable(QStringLiteral("%1 bytes at %2 KB/s in %3 ms").arg(pictures).arg(boundKb).arg(elapsedMs)));
     }
 
     // The link is cut in the middle of the fetch: the next attempt fetches

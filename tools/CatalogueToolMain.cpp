@@ -22,6 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/StaffPin.h"
 #include "platform/SyncSettings.h"
+#include "tools/BandwidthBound.h"
 #include "tools/CatalogueBuilder.h"
 #include "tools/CatalogueOutputFolder.h"
 #include "tools/CatalogueCheck.h"
@@ -284,8 +285,15 @@ int main(int argc, char *argv[])
                                   .arg(report.bytes)
                                   .arg(seconds(timer)));
         } else if (command == QLatin1String("sync")) {
-            const vitrana::SyncOutcome outcome =
-                vitrana::SyncAttempt(vitrana::SyncSettings::load(parser.value(settingsOption)), path).run();
+            const vitrana::SyncSettings settings = vitrana::SyncSettings::load(parser.value(settingsOption));
+            vitrana::SyncOutcome outcome;
+            outcome.kind = vitrana::SyncOutcome::Kind::Refused;
+            if (settings.enabled())
+                outcome.reason = vitrana::BandwidthBound::holdProcess(settings.maxKilobytesPerSecond,
+                                                                      QCoreApplication::applicationFilePath(),
+                                                                      QCoreApplication::arguments().mid(1));
+            if (outcome.reason.isEmpty())
+                outcome = vitrana::SyncAttempt(settings, path).run();
             std::fputs((outcome.json() + '\n').constData(), stdout);
             std::fflush(stdout);
             const bool current = outcome.kind == vitrana::SyncOutcome::Kind::Taken

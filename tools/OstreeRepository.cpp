@@ -1,13 +1,20 @@
 #include "tools/OstreeRepository.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <fcntl.h>
 
+#include <gio/gio.h>
 #include <ostree.h>
 
 #include "platform/Error.h"
@@ -48,19 +55,16 @@ QString OstreeRepository::program()
     return QStringLiteral("ostree");
 }
 
-ChildProcess::Result OstreeRepository::run(const QStringList &arguments, int timeoutMs,
-                                           const QStringList &wrapper) const
+ChildProcess::Result OstreeRepository::run(const QStringList &arguments, int timeoutMs) const
 {
     QStringList command = arguments;
     command.insert(1, QStringLiteral("--repo=") + m_path);
-    command.prepend(program());
-    command = wrapper + command;
-    return ChildProcess::run(command.takeFirst(), command, timeoutMs);
+    return ChildProcess::run(program(), command, timeoutMs);
 }
 
-QByteArray OstreeRepository::runOrThrow(const QStringList &arguments, int timeoutMs, const QStringList &wrapper) const
+QByteArray OstreeRepository::runOrThrow(const QStringList &arguments, int timeoutMs) const
 {
-    const ChildProcess::Result result = run(arguments, timeoutMs, wrapper);
+    const ChildProcess::Result result = run(arguments, timeoutMs);
     if (result.succeeded())
         return result.output;
     QString said = QString::fromUtf8(result.errors).trimmed();
@@ -220,37 +224,69 @@ qint64 OstreeRepository::missingBytes(const QString &commit) const
 
 void OstreeRepository::ensureRemote(const QString &name, const QString &url, const QString &keyFile) const
 {
-    // The remote reads the keys from the file at each check: nothing is
-    // imported (an import was a round of gpg processes on every attempt),
-    // and a key added to the file is trusted from then on.
-    const QString keys = QFileInfo(keyFile).absoluteFilePath();
+    // The keys are imported into the remote's own keyring, which each check
+    // reads as it is; a key file named in the remote (gpgkeypath) is
+    // imported anew at every check, a round of gpg and an agent each time.
+    // The file's bytes as last imported tell when to import it again, so a
+    // key added to the file is trusted from the next attempt, and one taken
+    // out of it no longer is.
+    QFile keys(keyFile);
+    if (!keys.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("The publisher's key file \"%1\" cannot be read: %2").arg(keyFile, keys.errorString()));
+    const QByteArray keyBytes = keys.readAll();
+    const QString importedCopy = m_path + QLatin1Char('/') + name + QStringLiteral(".imported-keys");
+    const QString keyring = m_path + QLatin1Char('/') + name + QStringLiteral(".trustedkeys.gpg");
     const QByteArray remote = name.toUtf8();
     const OpenedRepository opened(m_path, "remote");
     GErrorSlot error;
     char *knownUrl = nullptr;
     const bool known = ostree_repo_remote_get_url(opened.get(), remote.constData(), &knownUrl, error.out());
     const QString urlKnown = CString(knownUrl).text();
+    bool current = false;
     if (known) {
         char *knownKeys = nullptr;
         if (!ostree_repo_get_remote_option(opened.get(), remote.constData(), "gpgkeypath", nullptr, &knownKeys,
                                            error.out()))
             throw error.failure("remote", m_path);
-        if (urlKnown == url && CString(knownKeys).text() == keys)
-            return;
-        if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_DELETE, remote.constData(),
-                                       nullptr, nullptr, nullptr, error.out()))
+        current = urlKnown == url && !CString(knownKeys);
+        // Deleting the remote deletes its keyring too.
+        if (!current
+            && !ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_DELETE, remote.constData(),
+                                          nullptr, nullptr, nullptr, error.out()))
             throw error.failure("remote delete", m_path);
     }
-    // Every commit and the summary must carry a signature of these keys.
-    GVariantBuilder options;
-    g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
-    for (const char *verified : {"gpg-verify", "gpg-verify-summary"})
-        g_variant_builder_add(&options, "{s@v}", verified, g_variant_new_variant(g_variant_new_string("true")));
-    g_variant_builder_add(&options, "{s@v}", "gpgkeypath",
-                          g_variant_new_variant(g_variant_new_string(QFile::encodeName(keys).constData())));
-    if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_ADD, remote.constData(),
-                                   url.toUtf8().constData(), g_variant_builder_end(&options), nullptr, error.out()))
-        throw error.failure("remote add", m_path);
+    if (!current) {
+        // Every commit and the summary must carry a signature of these keys.
+        GVariantBuilder options;
+        g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
+        for (const char *verified : {"gpg-verify", "gpg-verify-summary"})
+            g_variant_builder_add(&options, "{s@v}", verified, g_variant_new_variant(g_variant_new_string("true")));
+        if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_ADD, remote.constData(),
+                                       url.toUtf8().constData(), g_variant_builder_end(&options), nullptr, error.out()))
+            throw error.failure("remote add", m_path);
+    }
+    QFile imported(importedCopy);
+    if (QFileInfo(keyring).isFile() && imported.open(QIODevice::ReadOnly) && imported.readAll() == keyBytes)
+        return;
+    imported.close();
+    // The copy goes first: an import cut short is made again.
+    for (const QString &stale : {importedCopy, keyring}) {
+        if (QFileInfo::exists(stale) && !QFile::remove(stale))
+            throw Error(QStringLiteral("The file \"%1\" cannot be removed").arg(stale));
+    }
+    const std::unique_ptr<GInputStream, decltype(&g_object_unref)> stream(
+        g_memory_input_stream_new_from_data(g_memdup2(keyBytes.constData(), gsize(keyBytes.size())), keyBytes.size(),
+                                            g_free),
+        &g_object_unref);
+    guint count = 0;
+    if (!ostree_repo_remote_gpg_import(opened.get(), remote.constData(), stream.get(), nullptr, &count, nullptr,
+                                       error.out()))
+        throw error.failure("remote gpg-import", m_path);
+    if (count == 0)
+        throw Error(QStringLiteral("The publisher's key file \"%1\" holds no key").arg(keyFile));
+    QSaveFile copy(importedCopy);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(keyBytes) != keyBytes.size() || !copy.commit())
+        throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(importedCopy, copy.errorString()));
 }
 
 void OstreeRepository::forgetSummary(const QString &remote) const
@@ -267,26 +303,98 @@ void OstreeRepository::forgetSummary(const QString &remote) const
     }
 }
 
+namespace {
+// Cancels a pull that runs out of time, from a thread of its own: the pull
+// runs libostree's loop on the caller's thread until it ends.
+class PullDeadline
+{
+public:
+    explicit PullDeadline(int timeoutMs) : m_cancellable(g_cancellable_new())
+    {
+        if (timeoutMs > 0)
+            m_timer = std::thread([this, timeoutMs] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (!m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; })) {
+                    m_expired = true;
+                    g_cancellable_cancel(m_cancellable);
+                }
+            });
+    }
+    PullDeadline(const PullDeadline &) = delete;
+    PullDeadline &operator=(const PullDeadline &) = delete;
+    ~PullDeadline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_timer.joinable())
+            m_timer.join();
+        g_object_unref(m_cancellable);
+    }
+    GCancellable *cancellable() const { return m_cancellable; }
+    bool expired()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_expired;
+    }
+
+private:
+    GCancellable *m_cancellable;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_expired = false;
+    std::thread m_timer;
+};
+
+GVariant *stringArray(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const char *const items[] = {bytes.constData()};
+    return g_variant_new_strv(items, 1);
+}
+} // namespace
+
 void OstreeRepository::pull(const QString &remote, const QString &branch, const PullOptions &options) const
 {
-    QStringList arguments{QStringLiteral("pull"),
-                          // A commit older than the one held is a replay.
-                          QStringLiteral("--timestamp-check"),
-                          // What a kiosk's user may check out: no set-id, nothing others may write.
-                          QStringLiteral("--bareuseronly-files"),
-                          QStringLiteral("--network-retries=%1").arg(options.networkRetries)};
-    if (options.metadataOnly)
-        arguments << QStringLiteral("--commit-metadata-only");
+    // In this process: one start of gpgme for all of an attempt's checks,
+    // no ostree process to start and wait for. A bandwidth bound is kept
+    // by the process running under trickle as a whole.
+    const OpenedRepository opened(m_path, "pull");
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+    const auto add = [&builder](const char *key, GVariant *value) {
+        g_variant_builder_add(&builder, "{s@v}", key, g_variant_new_variant(value));
+    };
+    add("refs", stringArray(branch));
     // By the commit's checksum when one is given: the branch may have
     // moved on since that commit was looked at.
-    arguments << remote << (options.commit.isEmpty() ? branch : branch + QLatin1Char('@') + options.commit);
-    // ostree has no bandwidth setting of its own: trickle shapes the
-    // fetch's sockets from outside.
-    QStringList wrapper;
-    if (options.maxKilobytesPerSecond > 0)
-        wrapper = {QStringLiteral("trickle"), QStringLiteral("-s"), QStringLiteral("-d"),
-                   QString::number(options.maxKilobytesPerSecond)};
-    runOrThrow(arguments, options.timeoutMs, wrapper);
+    if (!options.commit.isEmpty())
+        add("override-commit-ids", stringArray(options.commit));
+    // What a kiosk's user may check out: no set-id, nothing others may write.
+    int flags = OSTREE_REPO_PULL_FLAGS_BAREUSERONLY_FILES;
+    if (options.metadataOnly)
+        flags |= OSTREE_REPO_PULL_FLAGS_COMMIT_ONLY;
+    add("flags", g_variant_new_int32(flags));
+    // A commit older than the one held is a replay.
+    add("timestamp-check", g_variant_new_boolean(TRUE));
+    add("n-network-retries", g_variant_new_uint32(guint32(std::max(0, options.networkRetries))));
+    if (!options.verifySignatures) {
+        add("gpg-verify", g_variant_new_boolean(FALSE));
+        add("gpg-verify-summary", g_variant_new_boolean(FALSE));
+    }
+    Variant pullOptions(g_variant_ref_sink(g_variant_builder_end(&builder)));
+
+    PullDeadline deadline(options.timeoutMs);
+    GErrorSlot error;
+    if (ostree_repo_pull_with_options(opened.get(), remote.toUtf8().constData(), pullOptions.get(), nullptr,
+                                      deadline.cancellable(), error.out()))
+        return;
+    if (deadline.expired())
+        throw Error(QStringLiteral("ostree pull in \"%1\": no answer within %2 s").arg(m_path).arg(options.timeoutMs / 1000));
+    throw error.failure("pull", m_path);
 }
 
 void OstreeRepository::checkout(const QString &commit, const QString &folder) const

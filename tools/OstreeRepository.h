@@ -11,11 +11,10 @@
 namespace vitrana {
 
 // An OSTree repository: the published repository a web server serves, and
-// a kiosk's own that it pulls into and checks catalogues out of. Commits,
-// summaries and pulls run Debian's ostree command with an argument list
-// and a time limit (a pull can be stopped, and held to a bandwidth bound
-// from outside); what is read, checked out, pointed at and pruned goes
-// through libostree in this process. A failed call raises Error with what
+// a kiosk's own that it pulls into and checks catalogues out of. Commits
+// and summaries run Debian's ostree command with an argument list and a
+// time limit; what is pulled, read, checked out, pointed at and pruned
+// goes through libostree in this process. A failed call raises Error with what
 // ostree said. Safe on any thread.
 class OstreeRepository
 {
@@ -69,20 +68,24 @@ public:
     qint64 missingBytes(const QString &commit) const;
 
     // A remote at url that accepts only commits and summaries signed by
-    // the keys in keyFile, read from it at each check; one already there
-    // at another url or with other keys is replaced.
+    // the keys in keyFile, imported into the remote's keyring again when
+    // the file changed; one already there at another url is replaced.
     void ensureRemote(const QString &name, const QString &url, const QString &keyFile) const;
     struct PullOptions
     {
         int timeoutMs = 10 * 60 * 1000;
         int networkRetries = 2;
         bool metadataOnly = false;
-        int maxKilobytesPerSecond = 0; // 0: no bound
+        // Off only for a commit already fetched and its signature checked
+        // by this process: asked for by checksum, it cannot be another,
+        // and the objects under it are checked against its checksums.
+        bool verifySignatures = true;
         QString commit;                // empty: the branch's head; else this commit, as the branch
     };
-    // Fetches the branch from the remote; raises Error with ostree's
+    // Fetches the branch from the remote in this process, which a
+    // bandwidth bound must already hold; raises Error with ostree's
     // message when it cannot (unreachable, refused signature, a commit
-    // older than the one held, a full disk).
+    // older than the one held, a full disk, no answer in time).
     void pull(const QString &remote, const QString &branch, const PullOptions &options) const;
     // Drops the remote's summary that ostree keeps between pulls, so the
     // next pull reads the summary the server has now.
@@ -99,11 +102,8 @@ public:
     static QString program();
 
 private:
-    // wrapper: a program the command runs under, with its arguments.
-    ChildProcess::Result run(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs,
-                             const QStringList &wrapper = {}) const;
-    QByteArray runOrThrow(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs,
-                          const QStringList &wrapper = {}) const;
+    ChildProcess::Result run(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs) const;
+    QByteArray runOrThrow(const QStringList &arguments, int timeoutMs = kDefaultTimeoutMs) const;
 
     static constexpr int kDefaultTimeoutMs = 10 * 60 * 1000;
     QString m_path;

@@ -201,12 +201,15 @@ SyncOutcome SyncAttempt::attempt()
 
     OstreeRepository::PullOptions options;
     options.timeoutMs = m_settings.timeoutSeconds * 1000;
-    options.maxKilobytesPerSecond = m_settings.maxKilobytesPerSecond;
     const QString remoteRef = QLatin1String(kRemote) + QLatin1Char(':') + m_settings.branch;
     const QString taken = repository.resolve(QLatin1String(kTakenRef));
     const auto fetch = [&](bool metadataOnly, const QString &commit) {
         options.metadataOnly = metadataOnly;
         options.commit = commit;
+        // The commit asked for by checksum was fetched and its signature
+        // checked by the look before, in this attempt: a second round of
+        // gpg would check the same bytes again.
+        options.verifySignatures = commit.isEmpty();
         try {
             repository.pull(QLatin1String(kRemote), m_settings.branch, options);
         } catch (const Error &error) {
