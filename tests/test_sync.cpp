@@ -545,6 +545,8 @@ private Q_SLOTS:
         QTest::newRow("unknown key") << QStringLiteral("stranger") << QStringLiteral("signature");
         QTest::newRow("tampered object") << QStringLiteral("tampered") << QStringLiteral("hecksum");
         QTest::newRow("older commit as the head") << QStringLiteral("replay") << QStringLiteral("older");
+        // Signed by the publisher too, but bound to a branch of its own.
+        QTest::newRow("another branch's commit as the head") << QStringLiteral("elsewhere") << QStringLiteral("binding");
     }
 
     void refusedUpdatesLeaveTheCatalogue()
@@ -583,6 +585,20 @@ private Q_SLOTS:
                 byte = char(~byte);
             object.seek(object.size() / 2);
             object.write(bytes);
+        } else if (fault == QLatin1String("elsewhere")) {
+            const QString repo = QStringLiteral("--repo=") + m_repository;
+            const ToolRun committed = runProgram(
+                QStringLiteral("ostree"),
+                {repo, QStringLiteral("commit"), QStringLiteral("--branch=vitrana/elsewhere"),
+                 QStringLiteral("--tree=dir=") + m_catalogue->folder(), QStringLiteral("--owner-uid=0"),
+                 QStringLiteral("--owner-gid=0"), QStringLiteral("--canonical-permissions"),
+                 QStringLiteral("--gpg-sign=") + m_publisher->key(), QStringLiteral("--gpg-homedir=") + m_publisher->home()});
+            QVERIFY2(committed.exitCode == 0, qPrintable(committed.errors));
+            QFile ref(m_repository + QStringLiteral("/refs/heads/vitrana/catalogue"));
+            QVERIFY(ref.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ref.write(committed.output.trimmed().toUtf8() + '\n');
+            ref.close();
+            resign();
         } else if (fault == QLatin1String("replay")) {
             publishSigned();
             const ToolRun second = kiosk.sync();

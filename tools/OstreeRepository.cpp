@@ -248,7 +248,11 @@ void OstreeRepository::ensureRemote(const QString &name, const QString &url, con
         if (!ostree_repo_get_remote_option(opened.get(), remote.constData(), "gpgkeypath", nullptr, &knownKeys,
                                            error.out()))
             throw error.failure("remote", m_path);
-        current = urlKnown == url && !CString(knownKeys);
+        gboolean summaryVerified = TRUE;
+        if (!ostree_repo_get_remote_boolean_option(opened.get(), remote.constData(), "gpg-verify-summary", FALSE,
+                                                   &summaryVerified, error.out()))
+            throw error.failure("remote", m_path);
+        current = urlKnown == url && !CString(knownKeys) && !summaryVerified;
         // Deleting the remote deletes its keyring too.
         if (!current
             && !ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_DELETE, remote.constData(),
@@ -256,11 +260,16 @@ void OstreeRepository::ensureRemote(const QString &name, const QString &url, con
             throw error.failure("remote delete", m_path);
     }
     if (!current) {
-        // Every commit and the summary must carry a signature of these keys.
+        // Every commit must carry a signature of these keys. The summary's
+        // own adds nothing to that: what it names is a commit, refused
+        // unless signed, bound by its signed metadata to the branch
+        // (ostree.ref-binding, which the pull checks) and newer than the
+        // one shown; a check of it was a round of gpg on every attempt.
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
-        for (const char *verified : {"gpg-verify", "gpg-verify-summary"})
-            g_variant_builder_add(&options, "{s@v}", verified, g_variant_new_variant(g_variant_new_string("true")));
+        g_variant_builder_add(&options, "{s@v}", "gpg-verify", g_variant_new_variant(g_variant_new_string("true")));
+        g_variant_builder_add(&options, "{s@v}", "gpg-verify-summary",
+                              g_variant_new_variant(g_variant_new_string("false")));
         if (!ostree_repo_remote_change(opened.get(), nullptr, OSTREE_REPO_REMOTE_CHANGE_ADD, remote.constData(),
                                        url.toUtf8().constData(), g_variant_builder_end(&options), nullptr, error.out()))
             throw error.failure("remote add", m_path);
@@ -381,10 +390,8 @@ void OstreeRepository::pull(const QString &remote, const QString &branch, const 
     // A commit older than the one held is a replay.
     add("timestamp-check", g_variant_new_boolean(TRUE));
     add("n-network-retries", g_variant_new_uint32(guint32(std::max(0, options.networkRetries))));
-    if (!options.verifySignatures) {
+    if (!options.verifySignatures)
         add("gpg-verify", g_variant_new_boolean(FALSE));
-        add("gpg-verify-summary", g_variant_new_boolean(FALSE));
-    }
     Variant pullOptions(g_variant_ref_sink(g_variant_builder_end(&builder)));
 
     PullDeadline deadline(options.timeoutMs);

@@ -67,9 +67,9 @@ public:
     // lacks, by the sizes its metadata lists; -1 when it lists none.
     qint64 missingBytes(const QString &commit) const;
 
-    // A remote at url that accepts only commits and summaries signed by
-    // the keys in keyFile, imported into the remote's keyring again when
-    // the file changed; one already there at another url is replaced.
+    // A remote at url that accepts only commits signed by the keys in
+    // keyFile, imported into the remote's keyring again when the file
+    // changed; one already there with other settings is replaced.
     void ensureRemote(const QString &name, const QString &url, const QString &keyFile) const;
     struct PullOptions
     {

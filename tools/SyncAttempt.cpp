@@ -40,7 +40,7 @@ SyncOutcome::Kind kindOfFailure(const QString &message)
                        "Empty reply|HTTP [45]\\d\\d|Server returned|No such file or directory"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression refusal(
-        QStringLiteral("GPG|signature|timestamp|older|checksum|Corrupted|No space|min-free-space"),
+        QStringLiteral("GPG|signature|timestamp|older|checksum|Corrupted|No space|min-free-space|ref binding"),
         QRegularExpression::CaseInsensitiveOption);
     // A source folder without a repository is not there yet.
     if (message.contains(QLatin1String("no summary found")))
