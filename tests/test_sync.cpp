@@ -668,6 +668,28 @@ private Q_SLOTS:
         QVERIFY2(elapsedMs >= 1500, qPrintable(QStringLiteral("%1 bytes at %2 KB/s in %3 ms").arg(pictures).arg(boundKb).arg(elapsedMs)));
     }
 
+    // A source that takes the connection and answers nothing: the fetch is
+    // given up at the time limit, the attempt says so, and the next one
+    // over a working link takes the version.
+    void stalledFetchEndsAtItsTimeLimit()
+    {
+        TcpForwarder forwarder(QStringLiteral("127.0.0.1"), quint16(QUrl(m_server.url).port()), TcpForwarder::Mode::Swallow);
+        const QString name = QFileInfo(m_repository).fileName();
+        KioskFolder kiosk(QStringLiteral("http://127.0.0.1:%1/%2").arg(forwarder.port()).arg(name),
+                          m_publisher->publicKeyFile());
+        QSettings(kiosk.settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("Sync/TimeoutSeconds"), 10);
+        publishSigned();
+        const ToolRun stalled = kiosk.sync();
+        QVERIFY2(outcomeName(stalled) == QLatin1String("unreachable"), qPrintable(described(stalled)));
+        QVERIFY2(outcomeOf(stalled).value(QStringLiteral("reason")).toString().contains(QLatin1String("no answer within 10 s")),
+                 qPrintable(described(stalled)));
+        QVERIFY(!QFileInfo::exists(kiosk.catalogue()));
+        forwarder.setMode(TcpForwarder::Mode::Pass);
+        const ToolRun taken = kiosk.sync();
+        QVERIFY2(outcomeName(taken) == QLatin1String("taken"), qPrintable(described(taken)));
+        QCOMPARE(shown(kiosk), published());
+    }
+
     // The link is cut in the middle of the fetch: the next attempt fetches
     // only the objects the first did not finish.
     void interruptedFetchResumes()

@@ -7,6 +7,7 @@
 // catalogue where kiosks fetch it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <QCommandLineParser>
@@ -292,8 +293,18 @@ int main(int argc, char *argv[])
                 outcome.reason = vitrana::BandwidthBound::holdProcess(settings.maxKilobytesPerSecond,
                                                                       QCoreApplication::applicationFilePath(),
                                                                       QCoreApplication::arguments().mid(1));
-            if (outcome.reason.isEmpty())
-                outcome = vitrana::SyncAttempt(settings, path).run();
+            if (outcome.reason.isEmpty()) {
+                vitrana::SyncAttempt attempt(settings, path);
+                // Nothing is in the catalogue's folder yet while a fetch
+                // runs, and the fetch resumes at the next attempt: the
+                // process may end there as if it were killed.
+                attempt.onStalled([](const vitrana::SyncOutcome &stalled) {
+                    std::fputs((stalled.json() + '\n').constData(), stdout);
+                    std::fflush(stdout);
+                    std::_Exit(kFailed);
+                });
+                outcome = attempt.run();
+            }
             std::fputs((outcome.json() + '\n').constData(), stdout);
             std::fflush(stdout);
             const bool current = outcome.kind == vitrana::SyncOutcome::Kind::Taken

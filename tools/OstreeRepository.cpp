@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -314,19 +315,27 @@ void OstreeRepository::forgetSummary(const QString &remote) const
 
 namespace {
 // Cancels a pull that runs out of time, from a thread of its own: the pull
-// runs libostree's loop on the caller's thread until it ends.
+// runs libostree's loop on the caller's thread until it ends. libostree's
+// web client does not give up a request the server never answers when it
+// is cancelled; a pull still running a moment after its cancel cannot be
+// had back, and the stalled handler is called on this thread.
 class PullDeadline
 {
 public:
-    explicit PullDeadline(int timeoutMs) : m_cancellable(g_cancellable_new())
+    static constexpr int kGraceMs = 2000;
+
+    PullDeadline(int timeoutMs, std::function<void()> stalled) : m_cancellable(g_cancellable_new())
     {
         if (timeoutMs > 0)
-            m_timer = std::thread([this, timeoutMs] {
+            m_timer = std::thread([this, timeoutMs, stalled = std::move(stalled)] {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                if (!m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; })) {
-                    m_expired = true;
-                    g_cancellable_cancel(m_cancellable);
-                }
+                const auto finished = [this] { return m_finished; };
+                if (m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), finished))
+                    return;
+                m_expired = true;
+                g_cancellable_cancel(m_cancellable);
+                if (!m_done.wait_for(lock, std::chrono::milliseconds(kGraceMs), finished) && stalled)
+                    stalled();
             });
     }
     PullDeadline(const PullDeadline &) = delete;
@@ -394,7 +403,7 @@ void OstreeRepository::pull(const QString &remote, const QString &branch, const 
         add("gpg-verify", g_variant_new_boolean(FALSE));
     Variant pullOptions(g_variant_ref_sink(g_variant_builder_end(&builder)));
 
-    PullDeadline deadline(options.timeoutMs);
+    PullDeadline deadline(options.timeoutMs, options.stalled);
     GErrorSlot error;
     if (ostree_repo_pull_with_options(opened.get(), remote.toUtf8().constData(), pullOptions.get(), nullptr,
                                       deadline.cancellable(), error.out()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -80,6 +82,10 @@ public:
         // by this process: asked for by checksum, it cannot be another,
         // and the objects under it are checked against its checksums.
         bool verifySignatures = true;
+        // Called on another thread when the fetch is still running a
+        // moment after its time ran out and it was cancelled: it cannot be
+        // had back, and the process must end without returning.
+        std::function<void()> stalled;
         QString commit;                // empty: the branch's head; else this commit, as the branch
     };
     // Fetches the branch from the remote in this process, which a

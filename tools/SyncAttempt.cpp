@@ -201,6 +201,13 @@ SyncOutcome SyncAttempt::attempt()
 
     OstreeRepository::PullOptions options;
     options.timeoutMs = m_settings.timeoutSeconds * 1000;
+    if (m_abandon)
+        options.stalled = [this, path = repository.path()] {
+            SyncOutcome outcome;
+            outcome.kind = SyncOutcome::Kind::Unreachable;
+            outcome.reason = QStringLiteral("ostree pull in \"%1\": no answer within %2 s").arg(path).arg(m_settings.timeoutSeconds);
+            m_abandon(outcome);
+        };
     const QString remoteRef = QLatin1String(kRemote) + QLatin1Char(':') + m_settings.branch;
     const QString taken = repository.resolve(QLatin1String(kTakenRef));
     const auto fetch = [&](bool metadataOnly, const QString &commit) {

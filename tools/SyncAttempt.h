@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "platform/SyncOutcome.h"
@@ -27,6 +29,11 @@ public:
 
     SyncAttempt(SyncSettings settings, QString catalogueFolder);
     SyncOutcome run();
+    // Where an attempt whose fetch cannot be stopped at its time limit goes
+    // (the web client waiting on a server that never answers): called on
+    // another thread with the outcome, it must end the process. Without
+    // one, the attempt waits until the web client gives up by itself.
+    void onStalled(std::function<void(const SyncOutcome &)> abandon) { m_abandon = std::move(abandon); }
 
     // The repository beside a catalogue folder.
     static QString repositoryPath(const QString &catalogueFolder);
@@ -36,6 +43,7 @@ private:
 
     SyncSettings m_settings;
     QString m_folder;
+    std::function<void(const SyncOutcome &)> m_abandon;
 };
 
 } // namespace vitrana
