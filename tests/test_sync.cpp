@@ -397,6 +397,28 @@ private Q_SLOTS:
         QCOMPARE(snapshot(kiosk.catalogue()), before);
     }
 
+    // The publisher's key as gpg --armor writes it, read through gpg; a
+    // commit of another key is still refused.
+    void anArmouredKeyFileIsRead()
+    {
+        const QTemporaryDir keys;
+        QVERIFY(keys.isValid());
+        const QString keyFile = keys.filePath(QStringLiteral("publisher.asc"));
+        const ToolRun exported =
+            runProgram(QStringLiteral("gpg"), {QStringLiteral("--homedir"), m_publisher->home(), QStringLiteral("--batch"),
+                                               QStringLiteral("--armor"), QStringLiteral("--output"), keyFile,
+                                               QStringLiteral("--export"), m_publisher->key()});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.errors));
+        KioskFolder kiosk(m_source, keyFile);
+        takeFirstVersion(kiosk);
+        QCOMPARE(shown(kiosk), published());
+        changeOnePicture();
+        const ToolRun foreign = publish(m_stranger.get());
+        QVERIFY2(foreign.exitCode == 0, qPrintable(described(foreign)));
+        const ToolRun refused = kiosk.sync();
+        QVERIFY2(outcomeName(refused) == QLatin1String("refused"), qPrintable(described(refused)));
+    }
+
     // A kiosk whose remote reads the key file at every check, as kiosks
     // once did, gets the remote with the keyring at its next attempt.
     void anOlderKiosksRemoteIsMadeAgain()

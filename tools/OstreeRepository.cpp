@@ -284,16 +284,25 @@ void OstreeRepository::ensureRemote(const QString &name, const QString &url, con
         if (QFileInfo::exists(stale) && !QFile::remove(stale))
             throw Error(QStringLiteral("The file \"%1\" cannot be removed").arg(stale));
     }
-    const std::unique_ptr<GInputStream, decltype(&g_object_unref)> stream(
-        g_memory_input_stream_new_from_data(g_memdup2(keyBytes.constData(), gsize(keyBytes.size())), keyBytes.size(),
-                                            g_free),
-        &g_object_unref);
-    guint count = 0;
-    if (!ostree_repo_remote_gpg_import(opened.get(), remote.constData(), stream.get(), nullptr, &count, nullptr,
-                                       error.out()))
-        throw error.failure("remote gpg-import", m_path);
-    if (count == 0)
-        throw Error(QStringLiteral("The publisher's key file \"%1\" holds no key").arg(keyFile));
+    if (!keyBytes.isEmpty() && (uchar(keyBytes.at(0)) & 0x80) != 0) {
+        // Binary OpenPGP packets, as gpg --export writes them, are a
+        // keyring as they stand: no round of gpg and its agent.
+        QSaveFile written(keyring);
+        if (!written.open(QIODevice::WriteOnly) || written.write(keyBytes) != keyBytes.size() || !written.commit())
+            throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(keyring, written.errorString()));
+    } else {
+        // Armoured, or not keys at all: gpg reads it, or says so.
+        const std::unique_ptr<GInputStream, decltype(&g_object_unref)> stream(
+            g_memory_input_stream_new_from_data(g_memdup2(keyBytes.constData(), gsize(keyBytes.size())),
+                                                keyBytes.size(), g_free),
+            &g_object_unref);
+        guint count = 0;
+        if (!ostree_repo_remote_gpg_import(opened.get(), remote.constData(), stream.get(), nullptr, &count, nullptr,
+                                           error.out()))
+            throw error.failure("remote gpg-import", m_path);
+        if (count == 0)
+            throw Error(QStringLiteral("The publisher's key file \"%1\" holds no key").arg(keyFile));
+    }
     QSaveFile copy(importedCopy);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(keyBytes) != keyBytes.size() || !copy.commit())
         throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(importedCopy, copy.errorString()));
