@@ -52,5 +52,18 @@ done
 # all earlier ones, which slowed the painting tests to a standstill (the
 # kiosk test ran out of time in a suppressed report). Our own code is
 # checked as before, and so are the locks and threads the libraries make.
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4:die_after_fork=0:ignore_noninstrumented_modules=1"
+# intercept_tls_get_addr=0: the first time a thread touches the thread-local
+# data of a library loaded at run time (the Firebird engine, for each
+# thread it starts), this runtime guesses the block's size from a header
+# older glibc wrote before it, whenever the block begins 16 bytes past a
+# page. glibc 2.25 and later write no such header, so it read the end of
+# the heap block next to it (in one case a string's characters and a
+# pointer) as a range and cleared the shadow of that; when both ends fell
+# in program memory the range spanned most of the address space and the
+# test died with "ThreadSanitizer failed to allocate 0x1ec...000 bytes",
+# now and then in the kiosk and crash-safe build tests. glibc takes these
+# blocks from malloc, whose interceptor already starts their shadow afresh
+# for the thread that asked, so nothing is lost; the address sanitizer run
+# in scripts/test.sh turns the same guess off.
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4:die_after_fork=0:ignore_noninstrumented_modules=1:intercept_tls_get_addr=0"
 (cd build-tsan && ctest --output-on-failure --timeout 1500 -R "$tests")
