@@ -9,8 +9,10 @@
 # hand-overs Qt orders inside itself are told to the sanitizer through
 # platform/ThreadHandover.h, and the handover_* tests (built under the
 # sanitizer only) prove that a race through a pool task, a posted call or
-# a slot is reported. scripts/tsan.supp lists the little the sanitizer
-# cannot judge inside the libraries built without it.
+# a slot is reported; thread_local_block proves the runtime's guess at a
+# library's thread-local data is kept off (see intercept_tls_get_addr
+# below). scripts/tsan.supp lists the little the sanitizer cannot judge
+# inside the libraries built without it.
 #
 # Not part of scripts/test.sh: the build and run together take longer than
 # the full check may (see README.md). Run it after changing anything that
@@ -20,7 +22,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk|status|sync|childprocess|enginelocks|accessibility|lockdown|crashsafebuild|handover_.*)$}"
+tests="${1:-^(jpegloader|data|lostattachment|lostcatalogue|platform|startup|browsing|productpage|kiosk|search|catalogueupdate|touch|attract|usage|authoring|catalogtool|server|serverkiosk|status|sync|childprocess|enginelocks|accessibility|lockdown|crashsafebuild|handover_.*|thread_local_block)$}"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRANA_WERROR=ON -DVITRANA_SANITIZE=thread \
     -DVITRANA_BENCHMARKS=OFF
@@ -64,6 +66,7 @@ done
 # now and then in the kiosk and crash-safe build tests. glibc takes these
 # blocks from malloc, whose interceptor already starts their shadow afresh
 # for the thread that asked, so nothing is lost; the address sanitizer run
-# in scripts/test.sh turns the same guess off.
+# in scripts/test.sh turns the same guess off. tests/thread_local_probe.cpp
+# sets the same trap on purpose and dies without this option.
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1:history_size=4:die_after_fork=0:ignore_noninstrumented_modules=1:intercept_tls_get_addr=0"
 (cd build-tsan && ctest --output-on-failure --timeout 1500 -R "$tests")
