@@ -286,18 +286,19 @@ bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64(
     const std::array<QRect, 2> boxes = m_places.pictures();
     const std::array<QImage, 2> before = {m_screen.grab(boxes[0]), m_screen.grab(boxes[1])};
     const qint64 given = input();
-    if (m_screen.waitFor([&] { return m_screen.lastChange() > given; }, mayFindNothing ? kNothingFoundMs : kPictureLimitMs) < 0) {
+    const int limit = answerLimitMs();
+    if (m_screen.waitFor([&] { return m_screen.lastChange() > given; }, mayFindNothing ? kNothingFoundMs : limit) < 0) {
         // A touch where a search shows no result changes nothing.
         if (mayFindNothing) {
             ++m_searchesWithoutResult;
             return false;
         }
-        error(QStringLiteral("product from the %1: the screen did not answer within %2 s").arg(how).arg(kPictureLimitMs / 1000));
+        error(QStringLiteral("product from the %1: the screen did not answer within %2 s").arg(how).arg(limit / 1000));
         return false;
     }
-    const qint64 shown = m_screen.waitFor([&] { return productPageShows(before); }, kPictureLimitMs);
+    const qint64 shown = m_screen.waitFor([&] { return productPageShows(before); }, limit);
     if (shown < 0) {
-        error(QStringLiteral("product from the %1: no page with both pictures within %2 s").arg(how).arg(kPictureLimitMs / 1000));
+        error(QStringLiteral("product from the %1: no page with both pictures within %2 s").arg(how).arg(limit / 1000));
         return false;
     }
     m_openings << ProductOpening{given, seconds(shown - given), how};
@@ -330,9 +331,9 @@ bool LongrunVisitor::swipe(bool towardsNext)
                    || m_screen.grab(boxes[1]) != before[1])
                && productPageShows({});
     };
-    const qint64 shown = m_screen.waitFor(another, kPictureLimitMs);
+    const qint64 shown = m_screen.waitFor(another, answerLimitMs());
     if (shown < 0) {
-        error(what + QStringLiteral(": the product did not change within %1 s").arg(kPictureLimitMs / 1000));
+        error(what + QStringLiteral(": the product did not change within %1 s").arg(answerLimitMs() / 1000));
         return false;
     }
     m_openings << ProductOpening{given, seconds(shown - given), QStringLiteral("swipe")};
@@ -366,10 +367,14 @@ void LongrunVisitor::lookAtProduct(bool nextListed)
         const KioskLanguage *other = &m_languages.at(chance(int(m_languages.size())));
         if (other != m_language) {
             ++m_languageSwitches;
+            const QString from = m_language->captions.language;
             m_language = other;
+            const qsizetype errorsBefore = m_errors.size();
             // The product stays; its name and pictures come in the other language.
             openProduct(QStringLiteral("language"),
                         [&] { return m_screen.click(m_places.languageSwitch(KioskPlaces::Page::Product, other->slot)); });
+            if (m_errors.size() > errorsBefore)
+                m_errors.last() += QStringLiteral(" (%1 to %2)").arg(from, other->captions.language);
         }
     }
 }
@@ -407,6 +412,14 @@ void LongrunVisitor::leave()
             && mostlyUnlike(m_screen.grab(screen), home))
             error(QStringLiteral("slideshow touched: the home page did not come back"));
     }
+}
+
+int LongrunVisitor::answerLimitMs() const
+{
+    // Within the kiosk's quiet time: a wait as long as that ends on the home
+    // page the idle return brought, and the error's screen shows nothing of
+    // what went wrong.
+    return m_timing.idleSeconds > 0 ? std::min(kPictureLimitMs, m_timing.idleSeconds * 1000 / 2) : kPictureLimitMs;
 }
 
 bool LongrunVisitor::productPageShows(const std::array<QImage, 2> &before) const

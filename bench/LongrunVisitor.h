@@ -77,6 +77,8 @@ private:
     // mayFindNothing: a search's first result, where there may be none.
     bool openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing = false);
     // The product page with both pictures, each unlike before the input.
+    // How long a product page may take to show, as an error's limit.
+    int answerLimitMs() const;
     bool productPageShows(const std::array<QImage, 2> &before) const;
     void error(const QString &what);
     void visitFromHome();
