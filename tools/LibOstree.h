@@ -1,8 +1,8 @@
 #pragma once
 
-// What the platform's OSTree classes share of libostree: its errors, strings
+// What the catalogue tool's OSTree classes share of libostree: its errors, strings
 // and values owned as C++ objects, and a repository opened for one call.
-// Internal to platform/: nothing above it includes libostree.
+// Internal to tools/: the browser never loads libostree.
 
 #include <utility>
 
