@@ -237,6 +237,13 @@ int main(int argc, char **argv)
             if (outcomeName(run) != QLatin1String("taken"))
                 throw Error(QStringLiteral("the bounded sync: ") + run.output + run.errors);
             const double rateKb = double(server.bytesSent()) / 1024.0 / cappedSeconds;
+            // A bound is a rate the site means to have: held below it, and
+            // also not far below.
+            print("bounded_sync_rate_reached_of_bound", rateKb / boundKb, ">=0.80",
+                  QStringLiteral("(the same sync: %1 KB/s against %2) %3")
+                      .arg(rateKb, 0, 'f', 0)
+                      .arg(boundKb)
+                      .arg(rateKb / boundKb >= 0.8 ? QStringLiteral("met") : QStringLiteral("MISSED")));
             print("bounded_sync_rate_vs_bound", rateKb / boundKb, "<=1.05",
                   QStringLiteral("(%1 KB/s against a bound of %2 KB/s: %3 MB in %4 s; unbounded %5 s)")
                       .arg(rateKb, 0, 'f', 0)
