@@ -281,10 +281,12 @@ void LongrunVisitor::search()
     lookAtProduct(nextListed);
 }
 
-bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing)
+bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing,
+                                 bool samePictureMayStay)
 {
     const std::array<QRect, 2> boxes = m_places.pictures();
     const std::array<QImage, 2> before = {m_screen.grab(boxes[0]), m_screen.grab(boxes[1])};
+    const QImage nameBefore = m_screen.grab(m_places.productName());
     const qint64 given = input();
     const int limit = answerLimitMs();
     if (m_screen.waitFor([&] { return m_screen.lastChange() > given; }, mayFindNothing ? kNothingFoundMs : limit) < 0) {
@@ -296,7 +298,13 @@ bool LongrunVisitor::openProduct(const QString &how, const std::function<qint64(
         error(QStringLiteral("product from the %1: the screen did not answer within %2 s").arg(how).arg(limit / 1000));
         return false;
     }
-    const qint64 shown = m_screen.waitFor([&] { return productPageShows(before); }, limit);
+    // The same product in another language keeps a place's fallback
+    // picture where its document has no such page in either language (a
+    // one-page document's second place): its name or a picture changes.
+    const auto opened = [&] {
+        return samePictureMayStay ? pageChanged(nameBefore, before) && productPageShows({}) : productPageShows(before);
+    };
+    const qint64 shown = m_screen.waitFor(opened, limit);
     if (shown < 0) {
         error(QStringLiteral("product from the %1: no page with both pictures within %2 s").arg(how).arg(limit / 1000));
         return false;
@@ -325,12 +333,7 @@ bool LongrunVisitor::swipe(bool towardsNext)
     const qint64 given = m_screen.drag(from, from + QPoint(towardsNext ? -across : across, 0));
     // Another product: its name or a picture changed, and the page shows
     // both its pictures.
-    const auto another = [&] {
-        return m_screen.lastChange() > given
-               && (m_screen.grab(name) != nameBefore || m_screen.grab(boxes[0]) != before[0]
-                   || m_screen.grab(boxes[1]) != before[1])
-               && productPageShows({});
-    };
+    const auto another = [&] { return m_screen.lastChange() > given && pageChanged(nameBefore, before) && productPageShows({}); };
     const qint64 shown = m_screen.waitFor(another, answerLimitMs());
     if (shown < 0) {
         error(what + QStringLiteral(": the product did not change within %1 s").arg(answerLimitMs() / 1000));
@@ -371,8 +374,10 @@ void LongrunVisitor::lookAtProduct(bool nextListed)
             m_language = other;
             const qsizetype errorsBefore = m_errors.size();
             // The product stays; its name and pictures come in the other language.
-            openProduct(QStringLiteral("language"),
-                        [&] { return m_screen.click(m_places.languageSwitch(KioskPlaces::Page::Product, other->slot)); });
+            openProduct(
+                QStringLiteral("language"),
+                [&] { return m_screen.click(m_places.languageSwitch(KioskPlaces::Page::Product, other->slot)); }, false,
+                true);
             if (m_errors.size() > errorsBefore)
                 m_errors.last() += QStringLiteral(" (%1 to %2)").arg(from, other->captions.language);
         }
@@ -412,6 +417,13 @@ void LongrunVisitor::leave()
             && mostlyUnlike(m_screen.grab(screen), home))
             error(QStringLiteral("slideshow touched: the home page did not come back"));
     }
+}
+
+bool LongrunVisitor::pageChanged(const QImage &nameBefore, const std::array<QImage, 2> &before) const
+{
+    const std::array<QRect, 2> boxes = m_places.pictures();
+    return m_screen.grab(m_places.productName()) != nameBefore || m_screen.grab(boxes[0]) != before[0]
+           || m_screen.grab(boxes[1]) != before[1];
 }
 
 int LongrunVisitor::answerLimitMs() const

@@ -75,10 +75,15 @@ private:
     bool step(const QString &what, const std::function<qint64()> &input, int limitMs = 15000);
     // Opens a product page by the input and times it to both pictures.
     // mayFindNothing: a search's first result, where there may be none.
-    bool openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing = false);
+    // samePictureMayStay: the same product shown again (in another
+    // language), where a place may keep what it showed.
+    bool openProduct(const QString &how, const std::function<qint64()> &input, bool mayFindNothing = false,
+                     bool samePictureMayStay = false);
     // The product page with both pictures, each unlike before the input.
     // How long a product page may take to show, as an error's limit.
     int answerLimitMs() const;
+    // Whether the product's name or either picture differs from these.
+    bool pageChanged(const QImage &nameBefore, const std::array<QImage, 2> &before) const;
     bool productPageShows(const std::array<QImage, 2> &before) const;
     void error(const QString &what);
     void visitFromHome();
