@@ -94,18 +94,31 @@ QAbstractButton *OnScreenKeyboard::key(const QString &text) const
 
 void OnScreenKeyboard::build(const QStringList &rows)
 {
-    qDeleteAll(m_keys);
+    // The keys are relabelled, not made anew: visitors change language all
+    // day, and some forty widgets freed and made again at each change are
+    // thousands of allocations of the window's thread scattered through
+    // the heap of a kiosk that runs for weeks. The keys a shorter layout
+    // does not use wait hidden for a longer one. Shown keys, then spares,
+    // are in the order they were made, which Tab follows row by row.
+    QList<QPushButton *> unused;
+    for (QAbstractButton *key : std::as_const(m_keys)) {
+        m_grid->removeWidget(key);
+        unused << static_cast<QPushButton *>(key);
+    }
+    unused << m_spareKeys;
     m_keys.clear();
-    const auto addKey = [this](const QString &caption, const QString &typed, int key, int row, int column, int span) {
-        auto *button = new QPushButton(caption, this);
+    m_spareKeys.clear();
+    const auto addKey = [this, &unused](const QString &caption, const QString &typed, int key, int row, int column,
+                                      int span) {
+        QPushButton *button = unused.isEmpty() ? makeKey() : unused.takeFirst();
+        button->setText(caption);
         button->setObjectName(QStringLiteral("key_") + (key == Qt::Key_Space ? QStringLiteral("space") : typed));
         button->setProperty("typed", typed);
-        // Reached by Tab from the box and left by Tab, a key types into the
-        // box all the same; a touch never takes the focus from the box.
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        connect(button, &QAbstractButton::clicked, this, [this, key, typed] { press(key, typed); });
+        button->setProperty("keyCode", key);
+        // nameKeys() names the symbol keys of this layout.
+        button->setAccessibleName(QString());
         m_grid->addWidget(button, row, column, 1, span);
+        button->show();
         m_keys << button;
     };
     int widest = 0;
@@ -123,6 +136,25 @@ void OnScreenKeyboard::build(const QStringList &rows)
     addKey(QStringLiteral("⌫"), QStringLiteral("backspace"), Qt::Key_Backspace, last, 0, quarter);
     addKey(QStringLiteral("␣"), QStringLiteral(" "), Qt::Key_Space, last, quarter, widest * kKeySpan - 2 * quarter);
     addKey(QStringLiteral("↵"), QStringLiteral("enter"), Qt::Key_Return, last, widest * kKeySpan - quarter, quarter);
+    for (QPushButton *spare : std::as_const(unused)) {
+        spare->hide();
+        // Not found by name as a key of the layout shown.
+        spare->setObjectName(QString());
+        spare->setAccessibleName(QString());
+        m_spareKeys << spare;
+    }
+}
+
+QPushButton *OnScreenKeyboard::makeKey()
+{
+    auto *button = new QPushButton(this);
+    // Reached by Tab from the box and left by Tab, a key types into the
+    // box all the same; a touch never takes the focus from the box.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button] { press(button->property("keyCode").toInt(), button->property("typed").toString()); });
+    return button;
 }
 
 void OnScreenKeyboard::nameKeys()

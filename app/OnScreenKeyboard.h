@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QGridLayout;
+class QPushButton;
 
 namespace vitrana {
 
@@ -34,12 +35,15 @@ public:
 
 private:
     void build(const QStringList &rows);
+    QPushButton *makeKey();
     void press(int key, const QString &text);
     void nameKeys();
 
     QPointer<QWidget> m_target;
     QGridLayout *m_grid;
     QList<QAbstractButton *> m_keys;
+    // Keys the layout shown does not use, hidden.
+    QList<QPushButton *> m_spareKeys;
     QString m_layout;
     const AccessibilityTexts *m_texts;
 };

@@ -3,6 +3,9 @@
 // scrolls, Back and language switches keeping the search, the menu's
 // search button, and the keyboard drawn on a kiosk's screen.
 
+#include <algorithm>
+
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -391,6 +394,60 @@ private Q_SLOTS:
         QVERIFY(!keyboard->key(QStringLiteral("ş")));
         QTest::keyClick(searchBox(), Qt::Key_X);
         QCOMPARE(searchBox()->text(), QStringLiteral("çeşx"));
+    }
+
+    void keyboardKeepsItsKeysAcrossLanguages()
+    {
+        // Visitors change language all day; the keyboard's keys are
+        // relabelled for each layout, never freed and made again.
+        OnScreenKeyboard keyboard;
+        const struct
+        {
+            const char *folder;
+            const char *name;
+            const char *layout;
+            const char *ownLetter;
+        } languages[] = {{"Pictures\\TR", "Türkçe", "tr", "ğ"},
+                         {"Pictures\\DE", "Deutsch", "de", "ß"},
+                         {"Pictures\\FR", "Français", "fr", "é"},
+                         {"Pictures\\ES", "Español", "es", "ñ"},
+                         {"Pictures\\EN", "English", "en", "q"}};
+        QList<QPointer<QAbstractButton>> made;
+        const auto note = [&] {
+            for (QAbstractButton *key : keyboard.findChildren<QAbstractButton *>()) {
+                if (!made.contains(key))
+                    made << key;
+            }
+        };
+        note();
+        for (int round = 0; round < 10; ++round) {
+            for (const auto &language : languages) {
+                keyboard.setLanguage(QString::fromUtf8(language.folder), QString::fromUtf8(language.name));
+                QCOMPARE(keyboard.layoutName(), QLatin1String(language.layout));
+                QAbstractButton *own = keyboard.key(QString::fromUtf8(language.ownLetter));
+                QVERIFY2(own && !own->isHidden(), language.layout);
+                QCOMPARE(own->text(), QString::fromUtf8(language.ownLetter));
+                QCOMPARE(own->objectName(), QStringLiteral("key_") + QString::fromUtf8(language.ownLetter));
+                note();
+            }
+        }
+        // As many keys as the longest layout (Turkish) has, all still there.
+        QCOMPARE(made.size(), 46);
+        QVERIFY(std::all_of(made.cbegin(), made.cend(), [](const QPointer<QAbstractButton> &key) { return !key.isNull(); }));
+        // On English's QWERTY the keys Turkish needs more wait hidden, and
+        // only the symbol keys carry a spoken name of their own.
+        int shown = 0;
+        for (const QPointer<QAbstractButton> &key : std::as_const(made)) {
+            if (key->isHidden()) {
+                QVERIFY(key->objectName().isEmpty());
+                continue;
+            }
+            ++shown;
+            const QString typed = key->property("typed").toString();
+            const bool symbol = typed == QLatin1String("backspace") || typed == QLatin1String(" ") || typed == QLatin1String("enter");
+            QVERIFY2(key->accessibleName().isEmpty() != symbol, qPrintable(typed));
+        }
+        QCOMPARE(shown, 40);
     }
 };
 
