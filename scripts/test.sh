@@ -104,7 +104,12 @@ step "sanitizer tests"
     # at exit ("Tracer caught signal 11") after the touch and slideshow
     # tests. Leaks are still found with this off (the QScroller one in
     # lsan.supp is, without its line).
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
+    # A sync with a bandwidth bound starts itself again under trickle,
+    # whose library is preloaded ahead of the sanitizer's runtime; the
+    # runtime's check that it comes first would end that process at once
+    # ("ASan runtime does not come first"). It still intercepts what the
+    # preloaded library passes on.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:verify_asan_link_order=0
     export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # The sync's crash points kill the tool at its writes; the Release run
