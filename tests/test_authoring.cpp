@@ -64,6 +64,7 @@ private Q_SLOTS:
     void badRowStopsTheBuild_data();
     void badRowStopsTheBuild();
     void unreadablePdfStopsTheBuild();
+    void firstDrawingsOnEveryCoreAtOnce();
     void buildWarnsAndStillFinishes();
     void cleanCatalogueHasNoFindings();
     void checkFindsWhatIsWrong_data();
@@ -197,6 +198,25 @@ void AuthoringTest::unreadablePdfStopsTheBuild()
         QVERIFY2(error.message().contains(QStringLiteral("Pictures/TR/P2.pdf")), qPrintable(error.message()));
     }
     QCOMPARE(snapshot(out), before);
+}
+
+// A build draws pages on every core, and a fresh process's first drawings
+// at once corrupted the heap now and then: "double free or corruption" in
+// about one build of a hundred. Each run here is a fresh process that lets
+// all its threads draw at the same moment; glibc's heap checks make a
+// corruption end it.
+void AuthoringTest::firstDrawingsOnEveryCoreAtOnce()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MALLOC_CHECK_"), QStringLiteral("3"));
+    for (int run = 1; run <= 40; ++run) {
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(VITRANA_FIRST_DRAWINGS_PROBE), {});
+        QVERIFY(probe.waitForFinished(60000));
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+                 qPrintable(QStringLiteral("run %1: exit %2, %3").arg(run).arg(probe.exitCode()).arg(QString::fromLocal8Bit(probe.readAllStandardError()))));
+    }
 }
 
 void AuthoringTest::buildWarnsAndStillFinishes()

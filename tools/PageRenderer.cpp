@@ -40,6 +40,23 @@ std::unique_ptr<Poppler::Document> openDocument(const QByteArray &pdf, const QSt
     return document;
 }
 
+// poppler makes its colour-management profiles once per process, the
+// first time a page is drawn, behind a plain null check on a static: two
+// first drawings at once free the same profile twice. One drawing made
+// alone, before any other, leaves them made. The flag is set only once a
+// drawing succeeded, so a damaged first document does not leave the next
+// ones unguarded.
+void makeSharedColourStateAlone(const Poppler::Document &document)
+{
+    static std::mutex guard;
+    static bool made = false;
+    const std::lock_guard lock(guard);
+    if (made)
+        return;
+    const std::unique_ptr<Poppler::Page> page = document.page(0);
+    made = page && !page->renderToImage(1, 1).isNull();
+}
+
 void writeJpeg(const QImage &image, const QString &fileName)
 {
     QByteArray bytes;
@@ -78,6 +95,7 @@ int PageRenderer::renderPictures(const QByteArray &pdf, const QString &documentP
     const std::unique_ptr<Poppler::Document> document = openDocument(pdf, nameForErrors);
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
+    makeSharedColourStateAlone(*document);
     const int pictures = std::min(document->numPages(), kPictures);
     for (int page = 0; page < pictures; ++page) {
         const std::unique_ptr<Poppler::Page> pdfPage = document->page(page);
