@@ -181,6 +181,15 @@ PublishReport CataloguePublisher::publish(const PublishRequest &request) const
     published.gpgKey = request.gpgKey;
     published.gpgHomedir = request.gpgHomedir;
     published.treeRef = stored;
+    // No static delta is made. libostree (2022.7) compresses every delta
+    // part with LZMA; the "compression" parameter it documents is not
+    // read. A delta of an update
+    // made the kiosk's pull slower (the pictures' LZMA undone: 0.13 s
+    // against 0.08 s by objects) for 3 % fewer bytes; a delta from nothing
+    // took 55 s to make, seven times the demo's build, and 7.7 s to pull
+    // against 1.3 s by objects. A kiosk's pull only takes one from nothing
+    // when it holds no ref of the branch, and its look at the commit
+    // first makes one.
     report.commit = repository.commit(published);
     const QMap<QString, QDateTime> before = summaryTimes(repository.path());
     repository.updateSummary(request.gpgKey, request.gpgHomedir);
