@@ -32,6 +32,10 @@ using namespace vitrana::test;
 
 namespace {
 
+// 32 Mbit/s: a share of a showroom's link a kiosk may take, and under the
+// rate a fetch through trickle can reach at all.
+constexpr int kShowroomBoundKb = 4000;
+
 double timed(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -220,13 +224,17 @@ int main(int argc, char **argv)
             QDir(bare).removeRecursively();
         }
 
-        // The bandwidth bound: another kiosk's first sync held to a third of
-        // the rate the first one reached unbounded, so the bound, not the
-        // sync's own work, sets the pace. trickle counts in kilobytes of
-        // 1,024 bytes.
-        {
+        // The bandwidth bound: another kiosk's first sync held to a rate a
+        // showroom's link would set, below what the first one reached
+        // unbounded, so the bound, not the sync's own work, sets the pace.
+        // trickle counts in kilobytes of 1,024 bytes. A fetch under trickle
+        // tops out at about 7 MB/s whatever the bound (7,275 KB/s at a
+        // bound of 14,000, 7,618 at 42,000, no option of trickle's raises
+        // it), so a bound above that measures trickle, not the sync: the
+        // rate reached at a third of the unbounded rate is printed beside,
+        // without a target.
+        const auto boundedSync = [&](int boundKb) {
             const KioskFolder capped(source, publisher.publicKeyFile(), work.path());
-            const int boundKb = std::max(64, int(double(firstBytes) / 1024.0 / firstSeconds / 3.0));
             {
                 QSettings settings(capped.settingsFile(), QSettings::IniFormat);
                 settings.setValue(QStringLiteral("Sync/MaxKilobytesPerSecond"), boundKb);
@@ -236,7 +244,13 @@ int main(int argc, char **argv)
             const double cappedSeconds = timed([&] { run = capped.sync(); });
             if (outcomeName(run) != QLatin1String("taken"))
                 throw Error(QStringLiteral("the bounded sync: ") + run.output + run.errors);
-            const double rateKb = double(server.bytesSent()) / 1024.0 / cappedSeconds;
+            return std::pair{double(server.bytesSent()), cappedSeconds};
+        };
+        {
+            const int unboundedKb = int(double(firstBytes) / 1024.0 / firstSeconds);
+            const int boundKb = std::max(64, std::min(kShowroomBoundKb, unboundedKb / 3));
+            const auto [bytes, cappedSeconds] = boundedSync(boundKb);
+            const double rateKb = bytes / 1024.0 / cappedSeconds;
             // A bound is a rate the site means to have: held below it, and
             // also not far below.
             print("bounded_sync_rate_reached_of_bound", rateKb / boundKb, ">=0.80",
@@ -248,9 +262,17 @@ int main(int argc, char **argv)
                   QStringLiteral("(%1 KB/s against a bound of %2 KB/s: %3 MB in %4 s; unbounded %5 s)")
                       .arg(rateKb, 0, 'f', 0)
                       .arg(boundKb)
-                      .arg(double(server.bytesSent()) / 1e6, 0, 'f', 1)
+                      .arg(bytes / 1e6, 0, 'f', 1)
                       .arg(cappedSeconds, 0, 'f', 1)
                       .arg(firstSeconds, 0, 'f', 1));
+            const int highBoundKb = std::max(64, unboundedKb / 3);
+            const auto [highBytes, highSeconds] = boundedSync(highBoundKb);
+            const double highRateKb = highBytes / 1024.0 / highSeconds;
+            print("bounded_sync_rate_reached_of_high_bound", highRateKb / highBoundKb, "=none",
+                  QStringLiteral("(%1 KB/s against a bound of %2 KB/s, a third of the unbounded rate: trickle's "
+                                 "ceiling, for comparison)")
+                      .arg(highRateKb, 0, 'f', 0)
+                      .arg(highBoundKb));
         }
 
         // Eight more kiosks where the first is now, and rsync's copy of the
