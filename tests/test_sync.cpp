@@ -83,6 +83,20 @@ QSet<QString> objectsIn(const QString &repository)
     return names;
 }
 
+// The commits a repository holds, whole or fetched only as metadata.
+QSet<QString> commitsIn(const QString &repository)
+{
+    QSet<QString> names;
+    static const QRegularExpression commit(QStringLiteral("/([0-9a-f]{2})/([0-9a-f]{62})\\.commit$"));
+    QDirIterator it(repository + QStringLiteral("/objects"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch found = commit.match(it.next());
+        if (found.hasMatch())
+            names.insert(found.captured(1) + found.captured(2));
+    }
+    return names;
+}
+
 // The objects a web server was asked for, by the same names.
 QSet<QString> objectsRequested(const WebServer &server)
 {
@@ -293,6 +307,42 @@ private Q_SLOTS:
         const ToolRun afterRollback = kiosk.sync();
         QVERIFY2(outcomeName(afterRollback) == QLatin1String("current"), qPrintable(described(afterRollback)));
         QCOMPARE(shown(kiosk), first);
+    }
+
+    // A take leaves the version it replaced for the next attempt to prune,
+    // which mostly finds the catalogue current; the second of two takes in
+    // a row prunes. Never more than the one version behind is kept.
+    void theRepositoryKeepsOneVersionBehindAtMost()
+    {
+        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        const auto sync = [&](const char *expected) {
+            const ToolRun run = kiosk.sync();
+            checked([&] { QVERIFY2(outcomeName(run) == QLatin1String(expected), qPrintable(described(run))); });
+        };
+        takeFirstVersion(kiosk);
+        const QString first = head();
+        QCOMPARE(commitsIn(kiosk.repository()), QSet<QString>{first});
+        const qsizetype oneVersion = objectsIn(kiosk.repository() + QStringLiteral("/objects")).size();
+
+        changeOnePicture();
+        publishSigned();
+        sync("taken");
+        const QString second = head();
+        QCOMPARE(commitsIn(kiosk.repository()), (QSet<QString>{first, second}));
+        sync("current");
+        QCOMPARE(commitsIn(kiosk.repository()), QSet<QString>{second});
+        QCOMPARE(objectsIn(kiosk.repository() + QStringLiteral("/objects")).size(), oneVersion);
+
+        changeOnePicture();
+        publishSigned();
+        sync("taken");
+        QCOMPARE(commitsIn(kiosk.repository()), (QSet<QString>{second, head()}));
+        changeOnePicture();
+        publishSigned();
+        sync("taken");
+        QCOMPARE(commitsIn(kiosk.repository()), QSet<QString>{head()});
+        QCOMPARE(objectsIn(kiosk.repository() + QStringLiteral("/objects")).size(), oneVersion);
+        QCOMPARE(shown(kiosk), published());
     }
 
     // A kiosk asks whether the summary changed by its time in whole

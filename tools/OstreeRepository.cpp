@@ -458,4 +458,25 @@ void OstreeRepository::prune() const
         throw error.failure("prune", m_path);
 }
 
+bool OstreeRepository::holdsCommitsBesides(const QStringList &kept) const
+{
+    const OpenedRepository opened(m_path, "list");
+    GErrorSlot error;
+    GHashTable *commits = nullptr;
+    if (!ostree_repo_list_commit_objects_starting_with(opened.get(), "", &commits, nullptr, error.out()))
+        throw error.failure("list", m_path);
+    bool other = false;
+    GHashTableIter iterator;
+    gpointer key = nullptr;
+    g_hash_table_iter_init(&iterator, commits);
+    while (!other && g_hash_table_iter_next(&iterator, &key, nullptr)) {
+        const char *checksum = nullptr;
+        OstreeObjectType type = OSTREE_OBJECT_TYPE_COMMIT;
+        ostree_object_name_deserialize(static_cast<GVariant *>(key), &checksum, &type);
+        other = !kept.contains(QString::fromLatin1(checksum));
+    }
+    g_hash_table_unref(commits);
+    return other;
+}
+
 } // namespace vitrana

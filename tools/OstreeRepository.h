@@ -103,6 +103,9 @@ public:
     void setRef(const QString &branch, const QString &commit) const;
     // Removes objects no branch reaches any more.
     void prune() const;
+    // Whether the repository holds a commit object, whole or fetched only as
+    // metadata, that none of kept is: what a prune would take away.
+    bool holdsCommitsBesides(const QStringList &kept) const;
 
     // The ostree command run, for the tests' and tools' messages.
     static QString program();

@@ -241,6 +241,10 @@ SyncOutcome SyncAttempt::attempt()
     if (head == taken || head == shown.commit) {
         if (head != taken)
             repository.setRef(QLatin1String(kTakenRef), head);
+        // The version the last take replaced, and any commit refused
+        // after its look, go now, while nobody waits for a new catalogue.
+        if (repository.holdsCommitsBesides({head}))
+            repository.prune();
         outcome.kind = SyncOutcome::Kind::Current;
         return outcome;
     }
@@ -297,9 +301,13 @@ SyncOutcome SyncAttempt::attempt()
         return outcome;
     }
     repository.setRef(QLatin1String(kTakenRef), head);
-    // Objects only the previous version used are still in its folder;
-    // the repository keeps what the branches reach.
-    repository.prune();
+    // Objects only the previous version used are still in its folder. A
+    // prune walks every object the branches reach, a good part of an
+    // update's time: the version just replaced waits for the next attempt,
+    // which mostly finds the catalogue current. Anything older goes now,
+    // so the repository never holds more than the one version behind.
+    if (repository.holdsCommitsBesides({taken, head}))
+        repository.prune();
     outcome.kind = SyncOutcome::Kind::Taken;
     return outcome;
 }
