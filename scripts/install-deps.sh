@@ -52,8 +52,9 @@ packages=(
     # published catalogues: OSTree repositories, their GPG signatures, the
     # fetch's bandwidth bound; nginx serves them to the tests, curl and
     # rsync are the sync benchmark's floors; libostree's C API answers the
-    # sync's questions about its own repository without a process each
-    ostree libostree-dev gnupg trickle nginx-light rsync
+    # sync's questions about its own repository without a process each;
+    # libgpgme-dev sets up the signature checks libostree makes with it
+    ostree libostree-dev libgpgme-dev gnupg trickle nginx-light rsync
 )
 
 missing=()

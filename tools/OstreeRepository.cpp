@@ -16,6 +16,7 @@
 #include <fcntl.h>
 
 #include <gio/gio.h>
+#include <gpgme.h>
 #include <ostree.h>
 
 #include "platform/Error.h"
@@ -26,6 +27,19 @@ namespace vitrana {
 using namespace libostree;
 
 namespace {
+// gpgme's first use in a process asks gpgconf where the programs and
+// folders are, and each engine its version: six processes, forked from
+// one that maps some hundred libraries, for a check that only ever runs
+// Debian's gpg with a keyring folder of ostree's. Without gpgconf gpgme
+// runs the same /usr/bin/gpg and asks it alone: two. What gpg checks
+// is the same. It must come before gpgme's first use, and is ignored
+// after it.
+void askGpgAlone()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gpgme_set_global_flag("disable-gpgconf", "1"); });
+}
+
 QString firstLine(const QByteArray &text)
 {
     return QString::fromUtf8(text).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -225,6 +239,7 @@ qint64 OstreeRepository::missingBytes(const QString &commit) const
 
 void OstreeRepository::ensureRemote(const QString &name, const QString &url, const QString &keyFile) const
 {
+    askGpgAlone();
     // The keys are imported into the remote's own keyring, which each check
     // reads as it is; a key file named in the remote (gpgkeypath) is
     // imported anew at every check, a round of gpg and an agent each time.
@@ -386,6 +401,7 @@ GVariant *stringArray(const QString &text)
 
 void OstreeRepository::pull(const QString &remote, const QString &branch, const PullOptions &options) const
 {
+    askGpgAlone();
     // In this process: one start of gpgme for all of an attempt's checks,
     // no ostree process to start and wait for. A bandwidth bound is kept
     // by the process running under trickle as a whole.
