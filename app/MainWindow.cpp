@@ -10,6 +10,7 @@
 #include "app/AttractLoop.h"
 #include "app/BuiltInPictures.h"
 #include "app/DesignStage.h"
+#include "app/FreedMemoryAfterPause.h"
 #include "app/HomePage.h"
 #include "app/IdleReturn.h"
 #include "app/KioskMetrics.h"
@@ -34,6 +35,9 @@ namespace vitrana {
 
 namespace {
 constexpr int kDesignHeight = 700;
+// Longer than the moment between a visitor's touches, shorter than a look
+// at a product page.
+constexpr std::chrono::seconds kPauseBeforeFreedMemory{2};
 } // namespace
 
 MainWindow::MainWindow(const Services &services, QWidget *parent)
@@ -123,6 +127,8 @@ void MainWindow::buildParts()
                            {std::chrono::seconds(m_settings.kiosk().idleSeconds),
                             std::chrono::seconds(m_settings.kiosk().attractSeconds)},
                            m_services.errors);
+    connect(m_idle->idleReturn(), &IdleReturn::inputSeen, new FreedMemoryAfterPause(kPauseBeforeFreedMemory, this),
+            &FreedMemoryAfterPause::inputSeen);
     m_accessibility =
         new AccessibilityAids(m_settings.accessibility(), *m_session, *m_stage, *m_flow, *m_pages, *this);
     const auto allowMotion = [this](bool reduced) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStyle>
@@ -15,6 +16,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/DesignStage.h"
+#include "app/FreedMemoryAfterPause.h"
 #include "app/IdleReturn.h"
 #include "app/LanguageSlots.h"
 #include "app/PictureButton.h"
@@ -356,6 +358,49 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(boxEnded, 15000);
         QVERIFY2(!closedByTheTest, "the box was still there 10 s after it came up; the idle time is 300 ms");
         QCOMPARE(currentPage(window()), int(PageFlow::Home));
+    }
+
+    // Memory freed while a visitor browses goes back to the system once
+    // the input pauses: never sooner than the pause after an input, and
+    // once after the last one, not again until input comes.
+    void freedMemoryAfterPause()
+    {
+        startOn(kDesign, true);
+        auto *freed = window().findChild<FreedMemoryAfterPause *>();
+        QVERIFY(freed);
+        constexpr std::chrono::milliseconds kPause = 300ms;
+        freed->setPause(kPause);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> inputs;
+        QList<qint64> returned;
+        connect(freed, &FreedMemoryAfterPause::memoryReturned, this, [&] { returned << clock.elapsed(); });
+        // A visitor's moves, a sixth of the pause apart, for several pauses.
+        QTimer moving;
+        moving.setInterval(kPause / 6);
+        connect(&moving, &QTimer::timeout, this, [&] {
+            if (clock.elapsed() > 4 * kPause.count()) {
+                moving.stop();
+                return;
+            }
+            inputs << clock.elapsed();
+            QTest::mouseMove(&window(), QPoint(100 + int(inputs.size() % 2) * 10, 100));
+        });
+        moving.start();
+        QTRY_VERIFY(!moving.isActive());
+        QVERIFY(inputs.size() > 6);
+        QTRY_VERIFY(!returned.isEmpty() && returned.last() > inputs.last());
+        QVERIFY(!freed->waiting());
+        // Timed against the input before it. A coarse timer may end 5%
+        // early; a test held up between two moves sees a giving back
+        // there, after a real pause.
+        for (qint64 at : returned) {
+            const auto before = std::find_if(inputs.rbegin(), inputs.rend(), [at](qint64 input) { return input < at; });
+            QVERIFY(before != inputs.rend());
+            QVERIFY2(at - *before >= kPause.count() * 95 / 100,
+                     qPrintable(QStringLiteral("given back %1 ms after an input").arg(at - *before)));
+        }
+        QCOMPARE(std::count_if(returned.begin(), returned.end(), [&](qint64 at) { return at > inputs.last(); }), 1);
     }
 
     // Zero seconds turns the return off.
