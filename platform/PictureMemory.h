@@ -7,7 +7,8 @@ namespace vitrana {
 // freed; from then on pictures are carved from the heap, which fragments
 // and keeps growing over weeks of unattended use (seen with the home
 // page's slideshow). Called first in main: a fixed threshold keeps every
-// picture buffer its own mapping, handed back to the system when freed.
+// picture buffer, and every other block of 64 KiB or more, its own
+// mapping, handed back to the system when freed.
 void keepPictureBuffersMapped();
 
 // Qt keeps what its style draws (each button's bevel for its size, state
