@@ -277,6 +277,38 @@ double highestAgainstFirst(const std::vector<std::pair<const Sample *, double>> 
     return worst;
 }
 
+// The slope of a line fitted to every sample with the preview's own level
+// as a term beside time: memory = slope * hours + level * (a preview is
+// open) + constant. A preview's window buffer comes and goes with it, and
+// where its samples happen to fall tilts a plain line; this fit keeps
+// them without reading their level as growth. Nullopt when one kind of
+// sample alone makes the fit undefined.
+std::optional<std::pair<double, double>> slopeWithPreviewLevel(
+    const std::vector<std::pair<const Sample *, double>> &memory, qint64 kioskBuffer)
+{
+    const double count = double(memory.size());
+    double meanHours = 0, meanOpen = 0, meanMb = 0;
+    for (const auto &[sample, mb] : memory) {
+        meanHours += sample->minutes / 60 / count;
+        meanOpen += (previewOpen(*sample, kioskBuffer) ? 1.0 : 0.0) / count;
+        meanMb += mb / count;
+    }
+    double hh = 0, oo = 0, ho = 0, hm = 0, om = 0;
+    for (const auto &[sample, mb] : memory) {
+        const double hours = sample->minutes / 60 - meanHours;
+        const double open = (previewOpen(*sample, kioskBuffer) ? 1.0 : 0.0) - meanOpen;
+        hh += hours * hours;
+        oo += open * open;
+        ho += hours * open;
+        hm += hours * (mb - meanMb);
+        om += open * (mb - meanMb);
+    }
+    const double determinant = hh * oo - ho * ho;
+    if (oo == 0 || determinant <= 0)
+        return std::nullopt;
+    return std::pair{(hm * oo - om * ho) / determinant, (om * hh - hm * ho) / determinant};
+}
+
 // The memory slope and the highest sample against the first, over the
 // samples from a minute on; true when both meet their targets. lessCache:
 // the resident memory less what the picture cache keeps.
@@ -306,6 +338,15 @@ bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, qint64
             .arg(line.back().second, 0, 'f', 1)
             .arg(slope < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED"))
             .arg(note));
+    if (const auto fit = slopeWithPreviewLevel(memory, kioskBuffer))
+        say(QStringLiteral("longrun.memory_slope_with_preview_level%1 mb_per_hour=%2 target<%3 preview_level_mb=%4 %5 "
+                           "(for comparison)%6")
+                .arg(suffix)
+                .arg(fit->first, 0, 'f', 3)
+                .arg(kSlopeTarget)
+                .arg(fit->second, 0, 'f', 2)
+                .arg(fit->first < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED"))
+                .arg(note));
     QString details;
     const double peak = highestAgainstFirst(memory, kioskBuffer, details);
     say(ratioLine(QStringLiteral("longrun.memory_highest_vs_first") + suffix, peak, kPeakTarget, details) + note);
