@@ -328,25 +328,33 @@ bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, qint64
         say(QStringLiteral("longrun.memory%1 too few samples after the warm-up (%2) MISSED%3").arg(suffix).arg(memory.size()).arg(note));
         return false;
     }
-    const double slope = leastSquaresSlope(line);
-    say(QStringLiteral("longrun.memory_slope%1 mb_per_hour=%2 target<%3 samples=%4 first_mb=%5 last_mb=%6 %7%8")
+    // The held slope keeps every sample but gives the preview's window
+    // buffer (8.4 MB at 1920x1080, there only while a preview is open) a
+    // level of its own: where the previews happen to fall in the hour
+    // tilts a plain line by as much as the growth it is meant to find.
+    // The plain line is printed beside it.
+    const double plain = leastSquaresSlope(line);
+    const auto fit = slopeWithPreviewLevel(memory, kioskBuffer);
+    const double slope = fit ? fit->first : plain;
+    say(QStringLiteral("longrun.memory_slope%1 mb_per_hour=%2 target<%3 samples=%4 first_mb=%5 last_mb=%6 "
+                       "preview_level_mb=%7 %8%9")
             .arg(suffix)
             .arg(slope, 0, 'f', 3)
             .arg(kSlopeTarget)
             .arg(memory.size())
             .arg(line.front().second, 0, 'f', 1)
             .arg(line.back().second, 0, 'f', 1)
+            .arg(fit ? QString::number(fit->second, 'f', 2) : QStringLiteral("none"))
             .arg(slope < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED"))
             .arg(note));
-    if (const auto fit = slopeWithPreviewLevel(memory, kioskBuffer))
-        say(QStringLiteral("longrun.memory_slope_with_preview_level%1 mb_per_hour=%2 target<%3 preview_level_mb=%4 %5 "
-                           "(for comparison)%6")
-                .arg(suffix)
-                .arg(fit->first, 0, 'f', 3)
-                .arg(kSlopeTarget)
-                .arg(fit->second, 0, 'f', 2)
-                .arg(fit->first < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED"))
-                .arg(note));
+    // The figures a variant's note already marks as for comparison say so once.
+    const QString aside = note.isEmpty() ? QStringLiteral(" (for comparison)") : note;
+    say(QStringLiteral("longrun.memory_slope_plain_line%1 mb_per_hour=%2 target<%3 %4%5")
+            .arg(suffix)
+            .arg(plain, 0, 'f', 3)
+            .arg(kSlopeTarget)
+            .arg(plain < kSlopeTarget ? QStringLiteral("met") : QStringLiteral("MISSED"))
+            .arg(aside));
     QString details;
     const double peak = highestAgainstFirst(memory, kioskBuffer, details);
     say(ratioLine(QStringLiteral("longrun.memory_highest_vs_first") + suffix, peak, kPeakTarget, details) + note);
@@ -354,11 +362,11 @@ bool memoryFigures(const std::vector<Sample> &samples, double fromMinute, qint64
     // before the two kinds of moment were told apart.
     const double highest =
         std::max_element(line.begin(), line.end(), [](auto a, auto b) { return a.second < b.second; })->second;
-    say(QStringLiteral("longrun.memory_highest_vs_first_any%1 ratio=%2 highest_mb=%3 (for comparison)%4")
+    say(QStringLiteral("longrun.memory_highest_vs_first_any%1 ratio=%2 highest_mb=%3%4")
             .arg(suffix)
             .arg(highest / line.front().second, 0, 'f', 3)
             .arg(highest, 0, 'f', 1)
-            .arg(note));
+            .arg(aside));
     return slope < kSlopeTarget && peak <= kPeakTarget;
 }
 
