@@ -36,6 +36,24 @@ namespace {
 // rate a fetch through trickle can reach at all.
 constexpr int kShowroomBoundKb = 4000;
 
+// How many times the update and its rsync are timed.
+constexpr int kUpdateRepetitions = 5;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+QString listed(const QList<double> &values)
+{
+    QStringList texts;
+    for (const double value : values)
+        texts << QString::number(value, 'f', 3);
+    return texts.join(QLatin1Char(' '));
+}
+
 double timed(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -283,16 +301,28 @@ int main(int argc, char **argv)
             require(runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), kiosk.path(), kiosks.last()}),
                     QStringLiteral("copying the kiosk"));
         }
+        // The update is timed several times, each on a kiosk still at the
+        // first version: one sync or one rsync of 0.1-0.2 s swings with the
+        // moment's luck by a third.
+        QStringList updateKiosks;
+        for (int copy = 0; copy < kUpdateRepetitions; ++copy) {
+            updateKiosks << work.path() + QStringLiteral("/kiosk-update-%1").arg(copy);
+            require(runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), kiosk.path(), updateKiosks.last()}),
+                    QStringLiteral("copying the kiosk"));
+        }
         // The engine's floor for the update: ostree alone pulling it into a
         // copy of the kiosk's repository, which holds the first version.
         const QString floorKiosk = work.path() + QStringLiteral("/kiosk-floor");
         require(runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), kiosk.path(), floorKiosk}),
                 QStringLiteral("copying the kiosk"));
-        const QString rsyncTarget = work.path() + QStringLiteral("/rsync-copy/");
+        QStringList rsyncTargets;
         {
             const RsyncDaemon daemon(catalogue, work.path());
-            require(runProgram(QStringLiteral("rsync"), {QStringLiteral("-a"), daemon.url(), rsyncTarget}),
-                    QStringLiteral("rsync of the first version"));
+            for (int copy = 0; copy < kUpdateRepetitions; ++copy) {
+                rsyncTargets << work.path() + QStringLiteral("/rsync-copy-%1/").arg(copy);
+                require(runProgram(QStringLiteral("rsync"), {QStringLiteral("-a"), daemon.url(), rsyncTargets.last()}),
+                        QStringLiteral("rsync of the first version"));
+            }
         }
 
         // 1% of the documents' pictures changed.
@@ -321,12 +351,31 @@ int main(int argc, char **argv)
                 ++changedFiles;
             }
         }
-        server.forgetRequests();
-        ToolRun update;
-        const double updateSeconds = timed([&] { update = kiosk.sync(); });
-        if (outcomeName(update) != QLatin1String("taken"))
-            throw Error(QStringLiteral("the update's sync: ") + update.output + update.errors);
-        const qint64 updateBytes = server.bytesSent();
+        // Alternated, so that neither side has the quieter moments; the
+        // bytes are the first sync's.
+        QList<double> syncTimes;
+        QList<double> rsyncTimes;
+        qint64 updateBytes = 0;
+        {
+            const RsyncDaemon daemon(catalogue, work.path());
+            for (int repetition = 0; repetition < kUpdateRepetitions; ++repetition) {
+                const QString folder = updateKiosks.at(repetition);
+                server.forgetRequests();
+                ToolRun update;
+                syncTimes << timed([&] {
+                    update = runTool({QStringLiteral("sync"), folder + QStringLiteral("/catalogue"),
+                                      QStringLiteral("--settings"), folder + QStringLiteral("/kiosk.ini")});
+                });
+                if (outcomeName(update) != QLatin1String("taken"))
+                    throw Error(QStringLiteral("the update's sync: ") + update.output + update.errors);
+                if (repetition == 0)
+                    updateBytes = server.bytesSent();
+                rsyncTimes << timed([&] {
+                    require(runProgram(QStringLiteral("rsync"), {QStringLiteral("-a"), daemon.url(), rsyncTargets.at(repetition)}),
+                            QStringLiteral("rsync of the update"));
+                });
+            }
+        }
         print("update_bytes_vs_changed_files", double(updateBytes) / double(changedBytes), "<=1.1",
               QStringLiteral("(%1 of %2 pictures and the database: %3 files, %4 bytes changed, %5 bytes sent)")
                   .arg(changedPictures)
@@ -334,16 +383,14 @@ int main(int argc, char **argv)
                   .arg(changedFiles)
                   .arg(changedBytes)
                   .arg(updateBytes));
-        double rsyncSeconds = 0;
-        {
-            const RsyncDaemon daemon(catalogue, work.path());
-            rsyncSeconds = timed([&] {
-                require(runProgram(QStringLiteral("rsync"), {QStringLiteral("-a"), daemon.url(), rsyncTarget}),
-                        QStringLiteral("rsync of the update"));
-            });
-        }
+        const double updateSeconds = median(syncTimes);
+        const double rsyncSeconds = median(rsyncTimes);
         print("update_vs_rsync_daemon", updateSeconds / rsyncSeconds, "<=1.2",
-              QStringLiteral("(sync %1 s, rsync -a %2 s)").arg(updateSeconds, 0, 'f', 2).arg(rsyncSeconds, 0, 'f', 2));
+              QStringLiteral("(medians of %1 alternated: sync %2 s, rsync -a %3 s; sync %4 s, rsync -a %5 s)")
+                  .arg(kUpdateRepetitions)
+                  .arg(updateSeconds, 0, 'f', 3)
+                  .arg(rsyncSeconds, 0, 'f', 3)
+                  .arg(listed(syncTimes), listed(rsyncTimes)));
         {
             // One pull, as the engine does it, with the signature checks:
             // what is left over it is the sync's own (its look at the
