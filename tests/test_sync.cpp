@@ -163,6 +163,23 @@ class SyncTest : public QObject
             .output.trimmed();
     }
 
+    // The catalogue folder committed to a branch and signed by the
+    // publisher, as it stands, without a publish's checks; the commit. A
+    // minute ahead: newer than the version shown, whatever second that
+    // was published in.
+    QString commitAsItStands(const QString &branch)
+    {
+        const ToolRun committed = runProgram(
+            QStringLiteral("ostree"),
+            {QStringLiteral("--repo=") + m_repository, QStringLiteral("commit"), QStringLiteral("--branch=") + branch,
+             QStringLiteral("--tree=dir=") + m_catalogue->folder(), QStringLiteral("--owner-uid=0"),
+             QStringLiteral("--owner-gid=0"), QStringLiteral("--canonical-permissions"),
+             QStringLiteral("--timestamp=") + QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate),
+             QStringLiteral("--gpg-sign=") + m_publisher->key(), QStringLiteral("--gpg-homedir=") + m_publisher->home()});
+        checked([&] { QVERIFY2(committed.exitCode == 0, qPrintable(committed.errors)); });
+        return committed.output.trimmed();
+    }
+
     // Signs the summary anew, as a publish does.
     void resign()
     {
@@ -307,6 +324,41 @@ private Q_SLOTS:
         const ToolRun afterRollback = kiosk.sync();
         QVERIFY2(outcomeName(afterRollback) == QLatin1String("current"), qPrintable(described(afterRollback)));
         QCOMPARE(shown(kiosk), first);
+    }
+
+    // The engine is started for the check by attaching a copy of the shown
+    // database meanwhile: the shown one is only read, its copy goes with
+    // the attempt, and the check still finds what it found.
+    void anUpdateOnlyReadsTheShownDatabase()
+    {
+        KioskFolder kiosk(m_source, m_publisher->publicKeyFile());
+        takeFirstVersion(kiosk);
+        QFile shownDatabase(kiosk.catalogue() + QStringLiteral("/VITRANA.GDB"));
+        QVERIFY(shownDatabase.open(QIODevice::ReadOnly));
+        const QByteArray before = shownDatabase.readAll();
+        shownDatabase.close();
+
+        changeOnePicture();
+        publishSigned();
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("engine"))));
+        QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("tmp"))));
+        ToolRun taken;
+        {
+            // Where the sync's engine and its temporary files go, to look
+            // at afterwards.
+            const EnvironmentGuard engine("FIREBIRD_LOCK", QFile::encodeName(scratch.filePath(QStringLiteral("engine"))));
+            const EnvironmentGuard temporary("TMPDIR", QFile::encodeName(scratch.filePath(QStringLiteral("tmp"))));
+            taken = kiosk.sync();
+        }
+        QVERIFY2(outcomeName(taken) == QLatin1String("taken"), qPrintable(described(taken)));
+        QCOMPARE(shown(kiosk), published());
+        QFile replaced(kiosk.previous() + QStringLiteral("/VITRANA.GDB"));
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QVERIFY2(replaced.readAll() == before, "the database shown was written to");
+        QCOMPARE(QDir(scratch.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // A take leaves the version it replaced for the next attempt to prune,
@@ -619,6 +671,9 @@ private Q_SLOTS:
         QTest::newRow("older commit as the head") << QStringLiteral("replay") << QStringLiteral("older");
         // Signed by the publisher too, but bound to a branch of its own.
         QTest::newRow("another branch's commit as the head") << QStringLiteral("elsewhere") << QStringLiteral("binding");
+        // The kiosk's own check, with the engine started beside the fetch.
+        QTest::newRow("a catalogue that breaks browsing") << QStringLiteral("breaks browsing")
+                                                          << QStringLiteral("duplicate-code");
     }
 
     void refusedUpdatesLeaveTheCatalogue()
@@ -658,18 +713,20 @@ private Q_SLOTS:
             object.seek(object.size() / 2);
             object.write(bytes);
         } else if (fault == QLatin1String("elsewhere")) {
-            const QString repo = QStringLiteral("--repo=") + m_repository;
-            const ToolRun committed = runProgram(
-                QStringLiteral("ostree"),
-                {repo, QStringLiteral("commit"), QStringLiteral("--branch=vitrana/elsewhere"),
-                 QStringLiteral("--tree=dir=") + m_catalogue->folder(), QStringLiteral("--owner-uid=0"),
-                 QStringLiteral("--owner-gid=0"), QStringLiteral("--canonical-permissions"),
-                 QStringLiteral("--gpg-sign=") + m_publisher->key(), QStringLiteral("--gpg-homedir=") + m_publisher->home()});
-            QVERIFY2(committed.exitCode == 0, qPrintable(committed.errors));
+            const QString commit = commitAsItStands(QStringLiteral("vitrana/elsewhere"));
+            QVERIFY(!commit.isEmpty());
             QFile ref(m_repository + QStringLiteral("/refs/heads/vitrana/catalogue"));
             QVERIFY(ref.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ref.write(committed.output.trimmed().toUtf8() + '\n');
+            ref.write(commit.toUtf8() + '\n');
             ref.close();
+            resign();
+        } else if (fault == QLatin1String("breaks browsing")) {
+            // What a publish refuses, committed and signed past it.
+            auto writer = m_catalogue->writer();
+            writer->addProduct({QStringLiteral("TAP"), 0, 0, namesIn(QStringLiteral("Second tap")), {}});
+            writer->commit();
+            writer.reset();
+            QVERIFY(!commitAsItStands(QStringLiteral("vitrana/catalogue")).isEmpty());
             resign();
         } else if (fault == QLatin1String("replay")) {
             publishSigned();

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "data/EngineWarmUp.h"
 #include "platform/CatalogueSwap.h"
 #include "platform/Error.h"
 #include "tools/OstreeRepository.h"
@@ -253,6 +254,15 @@ SyncOutcome SyncAttempt::attempt()
         outcome.reason = QStringLiteral("it is not newer than the version shown (%1): a replay").arg(shown.version);
         return outcome;
     }
+    // An update will be checked, and the engine's first attach in a
+    // process costs more than the rest of the check: a worker pays it while
+    // the pull waits on the network. Not before the look: started with the
+    // attempt, it slowed the look by nearly all it saved (the look loads
+    // libraries too, the engine's search for ICU is some 160 dlopen calls,
+    // and the loader does one at a time), and an attempt that finds the
+    // catalogue current would pay it for nothing. Every way out of the
+    // attempt waits for it.
+    EngineWarmUp engineWarmUp(m_folder + QLatin1Char('/') + QLatin1String(Settings::kDatabaseFile));
     const qint64 needed = repository.missingBytes(head);
     const qint64 available = freeBytes(parent);
     // The database is copied out of the repository; the one shown tells
@@ -288,6 +298,7 @@ SyncOutcome SyncAttempt::attempt()
 
         // The files came checked against the signed commit's checksums;
         // what would break browsing is in the database's rows.
+        engineWarmUp.finish();
         QStringList blocking;
         for (const CheckFinding &finding : CatalogueCheck(work).blocking())
             blocking << finding.kind + QLatin1Char(' ') + finding.subject;
