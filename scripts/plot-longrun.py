@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Draws a bench_longrun run: the kiosk's resident memory, its picture cache
 and its product page opening times over the run, with the warm-up shaded
-and the memory's least-squares lines after it and after the cache is full.
+and the memory's least-squares lines after it (the held one, with an open
+preview's window buffer as a level of its own, and the plain one) and after
+the cache is full.
 
 Usage: scripts/plot-longrun.py [SAMPLES_CSV [PNG]]
 SAMPLES_CSV defaults to build/bin/bench_longrun.csv; the opening times are
@@ -39,6 +41,27 @@ def slope_line(xs, ys):
         return None
     slope = (n * sxy - sx * sy) / spread
     return slope, (sy - slope * sx) / n
+
+
+def slope_with_level(xs, opens, ys):
+    """The benchmark's held fit: y = slope * x + level * open + constant,
+    open being 1 while a preview's window buffer is there. Returns the slope
+    and the constant, or None when the fit is undefined."""
+    n = len(xs)
+    if n < 3:
+        return None
+    mx, mo, my = sum(xs) / n, sum(opens) / n, sum(ys) / n
+    hh = sum((x - mx) ** 2 for x in xs)
+    oo = sum((o - mo) ** 2 for o in opens)
+    ho = sum((x - mx) * (o - mo) for x, o in zip(xs, opens))
+    hm = sum((x - mx) * (y - my) for x, y in zip(xs, ys))
+    om = sum((o - mo) * (y - my) for o, y in zip(opens, ys))
+    determinant = hh * oo - ho * ho
+    if oo == 0 or determinant <= 0:
+        return None
+    slope = (hm * oo - om * ho) / determinant
+    level = (om * hh - hm * ho) / determinant
+    return slope, my - slope * mx - level * mo
 
 
 def main():
@@ -79,6 +102,18 @@ def main():
     if cache_full is not None:
         top.axvline(cache_full, color="tab:olive", linestyle=":", linewidth=1)
         lines.append((cache_full, "tab:olive", "after the cache is full"))
+    # As the benchmark tells them: a preview is open when the X server's
+    # shared buffers are above their least.
+    if samples and "shared_kib" in samples[0]:
+        shared = [int(row["shared_kib"]) for row in samples]
+        least = min(shared)
+        after = [(m, 1.0 if sh > least else 0.0, y) for m, sh, y in zip(minutes, shared, memory) if m >= warm_up]
+        fit = slope_with_level([m / 60 for m, _, _ in after], [o for _, o, _ in after], [y for _, _, y in after])
+        if fit:
+            slope, intercept = fit
+            ends = [after[0][0], after[-1][0]]
+            top.plot(ends, [intercept + slope * m / 60 for m in ends], color="tab:purple", linestyle="--",
+                     label="held: least squares after the warm-up, an open preview's level apart: %.3f MB/h" % slope)
     for start, colour, said in lines:
         after = [(m, y) for m, y in zip(minutes, memory) if m >= start]
         line = slope_line([m / 60 for m, _ in after], [y for _, y in after])
@@ -86,7 +121,7 @@ def main():
             slope, intercept = line
             ends = [after[0][0], after[-1][0]]
             top.plot(ends, [intercept + slope * m / 60 for m in ends], color=colour,
-                     label="least squares %s: %.3f MB/h" % (said, slope))
+                     label="plain least squares %s: %.3f MB/h" % (said, slope))
     top.set_ylabel("memory (MB)")
     top.set_ylim(bottom=0)
     top.legend(loc="lower right", fontsize=8)
